@@ -9,4 +9,6 @@ module.exports = {
   ...loadNative('registry.node'),
   ...keyFunctions(loadNative('registry_keys.node')),
   RegistryError,
+  promises: require('./lib/promises'),
+  watch: require('./lib/watch').watch,
 };
