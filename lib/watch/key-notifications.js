@@ -1,9 +1,10 @@
 'use strict';
 
 // Windows: RegNotifyChangeKeyValue, waited for off the JavaScript thread by the native
-// KeyNotifier. The key itself is watched (with its tree when `subtree`), and so is its nearest
-// existing ancestor, which tells when the key is created or removed. A missing key is followed
-// by watching that ancestor alone.
+// KeyNotifier. The key itself is watched (with its tree when `subtree`), and so is the tree of
+// its nearest existing ancestor, which tells when the key is created or removed (Wine reports
+// keys created on the way to a deeper one only to a watcher of the tree). A missing key is
+// followed by watching that ancestor alone.
 
 // The keys above `key`, nearest first, up to its root.
 function ancestors(key) {
@@ -81,7 +82,7 @@ class KeyNotifications {
     const previous = this.#ancestor;
     this.#ancestor = null;
     for (const key of ancestors(this.#key)) {
-      this.#ancestor = this.#open(key, false, () => {
+      this.#ancestor = this.#open(key, true, () => {
         this.#ancestorChanged = true;
       });
       if (this.#ancestor) break;

@@ -2,7 +2,8 @@
 // key throws the registry error of RegOpenKeyExW), then a thread of its own arms
 // RegNotifyChangeKeyValue with an event and waits for it. Each signal calls onSignal(0) on the
 // JavaScript thread through a thread-safe function; when the key can no longer be watched (it
-// was removed) onSignal(status) is called once and the thread ends. close() stops the thread
+// was removed) onSignal(status) is called once and the thread ends. The first notification is
+// armed on the calling thread, which outlives the notifier. close() stops the thread
 // and releases everything; ref() and unref() decide whether the notifier keeps the process up.
 #include <napi.h>
 
@@ -33,13 +34,19 @@ class KeyNotifier : public Napi::ObjectWrap<KeyNotifier> {
     KeyTarget target = keyTargetArgument(info, 0, 1);
     subtree_ = flagArgument(info, 2, "subtree");
     if (!info[3].IsFunction()) throw Napi::TypeError::New(env, "onSignal must be a function");
-    LSTATUS status = key_.open(target.root, target.subKey.c_str(), KEY_NOTIFY | target.view);
+    LSTATUS status = key_->open(target.root, target.subKey.c_str(), KEY_NOTIFY | target.view);
     if (status != ERROR_SUCCESS) throw registryError(env, RegistryFailure(status, "RegOpenKeyExW"));
     changed_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (changed_ == nullptr || stop_ == nullptr) {
       releaseEvents();
       throw registryError(env, RegistryFailure(GetLastError(), "CreateEventW"));
+    }
+    // Armed before the constructor returns, so that a change made right after is reported.
+    status = arm();
+    if (status != ERROR_SUCCESS) {
+      releaseEvents();
+      throw registryError(env, RegistryFailure(status, "RegNotifyChangeKeyValue"));
     }
     signal_ =
         Napi::ThreadSafeFunction::New(env, info[3].As<Napi::Function>(), "registry-watch", 0, 1);
@@ -60,15 +67,19 @@ class KeyNotifier : public Napi::ObjectWrap<KeyNotifier> {
     return 0;
   }
 
+  LSTATUS arm() {
+    return RegNotifyChangeKeyValue(key_->get(), subtree_, kNotifyFilter, changed_, TRUE);
+  }
+
+  // Each signal is armed again before it is reported, so that no later change goes unseen.
   void waitForChanges() {
     const HANDLE events[] = {changed_, stop_};
-    for (;;) {
-      LSTATUS status = RegNotifyChangeKeyValue(key_.get(), subtree_, kNotifyFilter, changed_, TRUE);
+    while (WaitForMultipleObjects(2, events, FALSE, INFINITE) == WAIT_OBJECT_0) {
+      LSTATUS status = arm();
       if (status != ERROR_SUCCESS) {
         deliver(status);
         return;
       }
-      if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0) return;
       // One pending call stands for every change until JavaScript has taken it.
       if (!pending_->exchange(true)) deliver(ERROR_SUCCESS);
     }
@@ -109,6 +120,7 @@ class KeyNotifier : public Napi::ObjectWrap<KeyNotifier> {
     thread_ = nullptr;
     signal_.Release();
     releaseEvents();
+    key_.reset();
   }
 
   void releaseEvents() {
@@ -117,7 +129,7 @@ class KeyNotifier : public Napi::ObjectWrap<KeyNotifier> {
     changed_ = stop_ = nullptr;
   }
 
-  OpenKey key_;
+  std::unique_ptr<OpenKey> key_ = std::make_unique<OpenKey>();
   bool subtree_ = false;
   HANDLE changed_ = nullptr;
   HANDLE stop_ = nullptr;

@@ -31,12 +31,23 @@ async function expectEvents(watcher, action, expected, label) {
   return seen;
 }
 
-test.after(() => removeKey(base, { recursive: true }));
+// Every watcher a test opens, closed at the end even when the test failed half-way.
+const opened = [];
+function watching(...args) {
+  const watcher = watch(...args);
+  opened.push(watcher);
+  return watcher;
+}
+
+test.after(() => {
+  opened.forEach((watcher) => watcher.close());
+  removeKey(base, { recursive: true });
+});
 
 test('a value set, changed and removed: one change each', async () => {
   const key = `${base}\\values`;
   createKey(key);
-  const watcher = watch(key);
+  const watcher = watching(key);
   const [event] = await expectEvents(watcher, () => writeValue(key, 'v', 'REG_SZ', 'one'), ['change'], 'set');
   assert.deepEqual(event, { type: 'change', key });
   await expectEvents(watcher, () => writeValue(key, 'v', 'REG_DWORD', 2), ['change'], 'changed');
@@ -52,8 +63,8 @@ test('a value set, changed and removed: one change each', async () => {
 test('sub-keys: a child is seen with and without subtree, a grandchild only with subtree', async () => {
   const key = `${base}\\tree`;
   createKey(key);
-  const flat = watch(key);
-  const deep = watch(key, { subtree: true });
+  const flat = watching(key);
+  const deep = watching(key, { subtree: true });
   for (const [watcher, subtree] of [
     [flat, false],
     [deep, true],
@@ -75,7 +86,7 @@ test('sub-keys: a child is seen with and without subtree, a grandchild only with
 
 test('a key that does not exist yet: add, delete, add', async () => {
   const key = `${base}\\later\\deeper\\key`;
-  const watcher = watch(key, { subtree: true });
+  const watcher = watching(key, { subtree: true });
   await expectEvents(watcher, () => createKey(`${base}\\later`), [], 'an ancestor created');
   await expectEvents(watcher, () => writeValue(key, 'v', 'REG_SZ', 'x'), ['add'], 'created');
   await expectEvents(watcher, () => removeKey(`${base}\\later`, { recursive: true }), ['delete'], 'removed with its ancestors');
@@ -87,7 +98,7 @@ test('a key that does not exist yet: add, delete, add', async () => {
 test('changes beside the key stay silent', async () => {
   const key = `${base}\\quiet\\watched`;
   createKey(key);
-  const watcher = watch(key, { subtree: true });
+  const watcher = watching(key, { subtree: true });
   await expectEvents(
     watcher,
     () => {
@@ -105,7 +116,7 @@ test('changes beside the key stay silent', async () => {
 test('a change made by another process', async () => {
   const key = `${base}\\other-process`;
   createKey(key);
-  const watcher = watch(key);
+  const watcher = watching(key);
   const script = `require(${JSON.stringify(packageRoot)}).writeValue(${JSON.stringify(key)}, 'v', 'REG_SZ', 'x')`;
   const write = () =>
     new Promise((resolve, reject) => {
@@ -120,7 +131,7 @@ test('a change made by another process', async () => {
 test('a change made by Wine\'s reg.exe', { skip: process.platform !== 'win32' && 'the Windows build runs reg.exe; the Linux build is checked against Wine by test/watch-wine' }, async () => {
   const key = `${base}\\reg-exe`;
   const longKey = key.replace('HKCU', 'HKEY_CURRENT_USER');
-  const watcher = watch(key);
+  const watcher = watching(key);
   const reg = (...args) => assert.equal(spawnSync('reg.exe', args, { stdio: 'ignore' }).status, 0);
   await expectEvents(watcher, () => reg('add', longKey, '/v', 'v', '/d', 'x', '/f'), ['add'], 'reg add');
   await expectEvents(watcher, () => reg('add', longKey, '/v', 'v', '/d', 'y', '/f'), ['change'], 'reg add again');
@@ -132,7 +143,7 @@ test('close() in the listener ends the events', async () => {
   const key = `${base}\\close-in-listener`;
   createKey(key);
   let calls = 0;
-  const watcher = watch(key, () => {
+  const watcher = watching(key, () => {
     calls += 1;
     watcher.close();
   });
@@ -148,7 +159,7 @@ test('100 watchers at once, each told of its own key only', async () => {
   const keys = Array.from({ length: 100 }, (_, i) => `${base}\\many\\k${i}`);
   keys.forEach((key) => createKey(key));
   const seen = keys.map(() => []);
-  const watchers = keys.map((key, i) => watch(key, (event) => seen[i].push(event.key)));
+  const watchers = keys.map((key, i) => watching(key, (event) => seen[i].push(event.key)));
   keys.forEach((key, i) => i % 2 === 0 && writeValue(key, 'v', 'REG_DWORD', i));
   for (let waited = 0; seen.filter((s) => s.length).length < 50 && waited < 10000; waited += 50) await sleep(50);
   await sleep(quietMilliseconds);
