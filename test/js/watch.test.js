@@ -180,10 +180,11 @@ test('closed watchers leave no handle behind; unref\'d ones let the process exit
   const key = `${base}\\handles`;
   createKey(key);
   const handles = () => process._getActiveHandles().length;
+  // Handles close on the loop's next turn, those of earlier tests too.
+  await sleep(100);
   const before = handles();
   for (let i = 0; i < 200; i++) watch(key, { subtree: i % 2 === 0 }).close();
   watch(`${key}\\missing`).close();
-  // Handles close on the loop's next turn.
   await sleep(100);
   assert.equal(handles(), before);
 
