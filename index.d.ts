@@ -124,3 +124,7 @@ export function setBinaryValue(path: string, name: string, text: string): boolea
  * @example deleteKey('HKEY_CURRENT_USER\\Software\\Example', 'Theme')
  */
 export function deleteKey(path: string, name: string): boolean;
+
+// Promise variants of every function (also require('registry-addon/promises')), and watch().
+export import promises = require('./promises');
+export { watch, WatchOptions, WatchEvent, KeyWatcher } from './watch';

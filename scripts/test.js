@@ -16,6 +16,8 @@ const root = path.join(__dirname, '..');
 const windowsNodeVersion = '20.20.2';
 // Calls per function in the memory check: enough to see growth, few enough for every run.
 const memoryCheckCalls = ['--calls', '20000', '--write-calls', '2000'];
+// Watchers opened and closed: the full 10,000 take about 50 s under Wine; this is the short run.
+const watchLoopCount = ['--count', '1000'];
 let failed = false;
 
 function step(title, command, args, options = {}) {
@@ -96,6 +98,17 @@ function windowsSuite() {
     prefix,
   );
   if (!memory) failed = true;
+  const watchLoop = runWindowsStep(
+    `watch/close loop, Windows Node.js ${windowsNodeVersion} under Wine`,
+    node,
+    ['--expose-gc', 'test/memory/watch-loop.js', ...watchLoopCount],
+    prefix,
+  );
+  if (!watchLoop) failed = true;
+  stopWineserver(prefix);
+  step("Linux build watching while Wine's reg.exe writes and its server saves", process.execPath, ['--test', 'test/watch-wine/'], {
+    env: { ...process.env, WINEPREFIX: prefix },
+  });
   stopWineserver(prefix);
   interop(node, prefix);
 }
@@ -124,10 +137,14 @@ function hardening() {
     step('fuzz targets: regressions and a short run each', process.execPath, ['test/fuzz/run.js', '--seconds', '15']);
   }
   step('soaks: killed writers and concurrent writers', process.execPath, ['test/soak/run.js', '--trials', '50']);
+  step('thread stress of the Linux layer under ThreadSanitizer', process.execPath, ['test/soak/thread-sanitizer.js', '--rounds', '15']);
   const prefix = path.join(root, 'build', 'memory-prefix');
   fs.rmSync(prefix, { recursive: true, force: true });
   step('memory check, Linux build', process.execPath, ['--expose-gc', 'test/memory/run.js', ...memoryCheckCalls], {
     env: { ...process.env, WINEPREFIX: prefix },
+  });
+  step('watch/close loop, Linux build', process.execPath, ['--expose-gc', 'test/memory/watch-loop.js', ...watchLoopCount], {
+    env: { ...process.env, WINEPREFIX: freshFixturePrefix(path.join(root, 'build', 'watch-loop-prefix')) },
   });
 }
 
@@ -135,7 +152,7 @@ function hardening() {
 function packageChecks() {
   step('command-line tool', process.execPath, ['--test', 'test/cli/']);
   const tsc = require.resolve('typescript/bin/tsc');
-  step('TypeScript declarations', process.execPath, [tsc, '--noEmit', '--strict', 'test/types/usage.ts']);
+  step('TypeScript declarations', process.execPath, [tsc, '--noEmit', '--strict', 'test/types/usage.ts', 'test/types/promises-watch.ts']);
   step('package: packed, installed, run on Linux and under Wine', process.execPath, ['--test', 'test/package/']);
 }
 

@@ -57,7 +57,7 @@ test('the tarball holds the sources and the Windows prebuild, and nothing of the
     .filter(Boolean)
     .map((file) => file.replace(/^package\//, ''));
   for (const file of [
-    'package.json', 'README.md', 'index.js', 'index.d.ts', 'bin/registry-addon.js',
+    'package.json', 'README.md', 'index.js', 'index.d.ts', 'bin/registry-addon.js', 'promises.js',
     'lib/cli/main.js', 'examples/prefix/user.reg', 'scripts/install.js', 'CMakeLists.txt',
     'cmake/mingw-w64-x86_64.cmake', 'src/platform/unix/sources.cmake',
     'src/napi-wrappers/module.cc', 'prebuilds/win32-x64/registry.node',
