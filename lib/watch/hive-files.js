@@ -33,9 +33,15 @@ class HiveFiles {
   // Reads the key now, so that a write right after watch() is reported; true when it exists.
   start(onChange, onError) {
     this.#last = snapshotNow(this.#keys, this.#key, this.#subtree, this.#view);
-    this.#folderWatcher = fs.watch(winePrefix(), { persistent: true }, (_, file) => {
-      if (!file || file.endsWith('.reg')) onChange();
-    });
+    const prefix = winePrefix();
+    try {
+      this.#folderWatcher = fs.watch(prefix, { persistent: true }, (_, file) => {
+        if (!file || file.endsWith('.reg')) onChange();
+      });
+    } catch (error) {
+      error.message = `cannot watch the Wine prefix ${prefix}: ${error.message}`;
+      throw error;
+    }
     this.#folderWatcher.on('error', onError);
     return this.#last !== undefined;
   }
@@ -56,7 +62,7 @@ class HiveFiles {
   }
 
   close() {
-    this.#folderWatcher.close();
+    this.#folderWatcher?.close();
   }
 }
 

@@ -22,7 +22,12 @@ class KeyWatcher extends EventEmitter {
     super();
     this.#key = key;
     this.#source = source;
-    this.#exists = source.start(() => this.#changed(), (error) => this.#fail(error));
+    try {
+      this.#exists = source.start(() => this.#changed(), (error) => this.#fail(error));
+    } catch (error) {
+      source.close();
+      throw error;
+    }
   }
 
   close() {
