@@ -7,6 +7,7 @@ const registry = require('../..');
 const { hasRootPrefix, listedRoot } = require('./paths');
 const { readString, readNumber, readAny, write } = require('./values');
 const { UsageError } = require('./usage-error');
+const { keyCommands } = require('./key-commands');
 
 // Text for one value in a listing: numbers as they are, text quoted so that NULs and line
 // breaks stay visible.
@@ -110,6 +111,7 @@ const commands = {
       return written(path, name, write(writable(path), name, value, type));
     },
   },
+  ...keyCommands,
 };
 
 module.exports = { commands };
