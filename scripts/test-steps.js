@@ -158,12 +158,9 @@ const steps = [
   },
   {
     name: 'types',
-    what: 'the TypeScript declarations',
+    what: 'the TypeScript declarations and both entry points, compiled and run as CommonJS and ESM',
     tools: [],
-    run({ run }) {
-      const tsc = require.resolve('typescript/bin/tsc');
-      return run('TypeScript declarations', node, [tsc, '--noEmit', '--strict', 'test/types/usage.ts']);
-    },
+    run: ({ run, linuxBuild }) => linuxBuild() && run('TypeScript consumers', node, ['test/types/run.js']),
   },
   {
     name: 'package',
