@@ -168,6 +168,12 @@ const steps = [
     tools: [],
     run: ({ run }) => run('package', node, ['--test', ...testFiles('test/package')]),
   },
+  {
+    name: 'lint',
+    what: 'C++ formatted as .clang-format says, JavaScript as .prettierrc.json says, lock file in sync',
+    tools: ['clang-format', 'git'],
+    run: ({ run }) => run('lint', node, ['scripts/lint.js']),
+  },
 ];
 
 module.exports = { steps };
