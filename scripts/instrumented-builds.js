@@ -25,7 +25,14 @@ function buildInstrumented(name) {
   const out = path.join('build', name);
   const result = spawnSync(
     process.execPath,
-    [cmakeJs, 'compile', '-O', out, `--CDCMAKE_CXX_FLAGS_RELEASE=${compile}`, `--CDCMAKE_SHARED_LINKER_FLAGS=${link}`],
+    [
+      cmakeJs,
+      'compile',
+      '-O',
+      out,
+      `--CDCMAKE_CXX_FLAGS_RELEASE=${compile}`,
+      `--CDCMAKE_SHARED_LINKER_FLAGS=${link}`,
+    ],
     { cwd: root, stdio: 'inherit' },
   );
   return result.status === 0 ? path.join(root, out, 'Release') : null;

@@ -44,12 +44,12 @@ function lockInSync() {
 
 const prettier = require.resolve('prettier/bin/prettier.cjs');
 const results = [
-  run('clang-format', 'clang-format', [
-    '--dry-run',
-    '--Werror',
-    ...trackedFiles('*.cc', '*.h'),
+  run('clang-format', 'clang-format', ['--dry-run', '--Werror', ...trackedFiles('*.cc', '*.h')]),
+  run('prettier', process.execPath, [
+    prettier,
+    '--check',
+    ...trackedFiles('*.js', '*.mjs', '*.ts', '*.mts'),
   ]),
-  run('prettier', process.execPath, [prettier, '--check', ...trackedFiles('*.js', '*.mjs', '*.ts', '*.mts')]),
   lockInSync(),
 ];
 process.exit(results.every(Boolean) ? 0 : 1);

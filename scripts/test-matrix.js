@@ -16,16 +16,23 @@ if (missing.length > 0) {
   console.log(`The matrix needs ${missing.join(', ')}.`);
   process.exit(1);
 }
-const build = spawnSync(process.execPath, ['scripts/build-win32.js'], { cwd: root, stdio: 'inherit' });
+const build = spawnSync(process.execPath, ['scripts/build-win32.js'], {
+  cwd: root,
+  stdio: 'inherit',
+});
 if (build.status !== 0) process.exit(1);
 
 const results = versions.map((version) => {
   const node = windowsNode(version);
   prepareWinePrefix(node, prefix);
-  return [version, runWindowsSuite(`JavaScript suite, Windows Node.js ${version} under Wine`, node, prefix)];
+  return [
+    version,
+    runWindowsSuite(`JavaScript suite, Windows Node.js ${version} under Wine`, node, prefix),
+  ];
 });
 stopWineserver(prefix);
 
 console.log('');
-for (const [version, passed] of results) console.log(`Windows Node.js ${version}: ${passed ? 'passed' : 'failed'}`);
+for (const [version, passed] of results)
+  console.log(`Windows Node.js ${version}: ${passed ? 'passed' : 'failed'}`);
 process.exit(results.every(([, passed]) => passed) ? 0 : 1);

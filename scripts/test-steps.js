@@ -41,7 +41,12 @@ function interop({ run, linuxBuild }) {
       env: { ...process.env, WINEPREFIX: prefix },
     });
   const windows = (...args) => {
-    const ok = runWindowsStep(`Windows build: interop ${args.join(' ')}`, exe, ['test/interop/run.js', ...args], prefix);
+    const ok = runWindowsStep(
+      `Windows build: interop ${args.join(' ')}`,
+      exe,
+      ['test/interop/run.js', ...args],
+      prefix,
+    );
     stopWineserver(prefix);
     return ok;
   };
@@ -83,9 +88,14 @@ const steps = [
     run({ run }) {
       const buildDir = buildInstrumented('sanitized');
       if (!buildDir) return false;
-      return run('JavaScript suite and CLI tests, sanitized build', node, ['--test', ...testFiles('test/js', 'test/cli')], {
-        env: sanitizedEnvironment(buildDir),
-      });
+      return run(
+        'JavaScript suite and CLI tests, sanitized build',
+        node,
+        ['--test', ...testFiles('test/js', 'test/cli')],
+        {
+          env: sanitizedEnvironment(buildDir),
+        },
+      );
     },
   },
   {
@@ -99,7 +109,7 @@ const steps = [
       const checks = run('Windows file checks', node, ['--test', ...testFiles('test/windows')]);
       const renamed = path.join(cacheDir, 'host-app.exe');
       fs.copyFileSync(exe, renamed);
-            const suites = [
+      const suites = [
         [`JavaScript suite, Windows Node.js ${windowsNodeVersion} under Wine`, exe],
         ['JavaScript suite, the same node.exe renamed host-app.exe', renamed],
       ].map(([title, file]) => runWindowsSuite(title, file, prefix));
@@ -133,9 +143,14 @@ const steps = [
       if (!linuxBuild()) return false;
       const prefix = path.join(root, 'build', 'memory-prefix');
       fs.rmSync(prefix, { recursive: true, force: true });
-      const linux = run('memory check, Linux build', node, ['--expose-gc', 'test/memory/run.js', ...memoryCheckCalls], {
-        env: { ...process.env, WINEPREFIX: prefix },
-      });
+      const linux = run(
+        'memory check, Linux build',
+        node,
+        ['--expose-gc', 'test/memory/run.js', ...memoryCheckCalls],
+        {
+          env: { ...process.env, WINEPREFIX: prefix },
+        },
+      );
       if (!need('memory check under Wine', [...wine, ...mingw])) return linux;
       const setup = windowsSetup({ run });
       if (!setup) return false;
@@ -160,7 +175,8 @@ const steps = [
     name: 'types',
     what: 'the TypeScript declarations and both entry points, compiled and run as CommonJS and ESM',
     tools: [],
-    run: ({ run, linuxBuild }) => linuxBuild() && run('TypeScript consumers', node, ['test/types/run.js']),
+    run: ({ run, linuxBuild }) =>
+      linuxBuild() && run('TypeScript consumers', node, ['test/types/run.js']),
   },
   {
     name: 'package',

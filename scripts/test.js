@@ -73,7 +73,9 @@ function summary(results, total) {
   console.log('\nstep'.padEnd(width + 3) + 'result   time');
   for (const { name, result, time, notes } of results) {
     const why = notes.length > 0 ? `  (${notes.join('; ')})` : '';
-    console.log(`${name.padEnd(width)}  ${result.padEnd(7)}  ${time.toFixed(1).padStart(6)} s${why}`);
+    console.log(
+      `${name.padEnd(width)}  ${result.padEnd(7)}  ${time.toFixed(1).padStart(6)} s${why}`,
+    );
   }
   console.log(`${'total'.padEnd(width)}  ${''.padEnd(7)}  ${total.toFixed(1).padStart(6)} s`);
 }
@@ -88,7 +90,10 @@ function main() {
   // The Linux build the steps that load the module use: built once, by the first that needs it.
   let built;
   const linuxBuild = () => {
-    built ??= run('Linux build', process.execPath, [require.resolve('cmake-js/bin/cmake-js'), 'compile']);
+    built ??= run('Linux build', process.execPath, [
+      require.resolve('cmake-js/bin/cmake-js'),
+      'compile',
+    ]);
     return built;
   };
   const started = Date.now();

@@ -21,13 +21,16 @@ function records(log) {
   return log
     .split(/^==\d+== $/m)
     .map((text) => text.replace(/^==\d+== /gm, '').trim())
-    .filter((text) => /^(Invalid|Conditional|Use of|Syscall|Mismatched|Source and|.* lost in loss)/.test(text));
+    .filter((text) =>
+      /^(Invalid|Conditional|Use of|Syscall|Mismatched|Source and|.* lost in loss)/.test(text),
+    );
 }
 
 function moduleFaults(log) {
   return records(log).filter((record) => {
     if (!moduleFrame.test(record)) return false;
-    if (/ lost in loss/.test(record)) return /(definitely|indirectly) lost/.test(record) && !registration.test(record);
+    if (/ lost in loss/.test(record))
+      return /(definitely|indirectly) lost/.test(record) && !registration.test(record);
     return true;
   });
 }
@@ -64,7 +67,11 @@ function main() {
     for (const fault of faults) console.log(`${fault}\n`);
     if (!ok) failed = true;
   }
-  console.log(failed ? 'valgrind found faults; logs in build/valgrind-logs' : 'valgrind: no fault in the module');
+  console.log(
+    failed
+      ? 'valgrind found faults; logs in build/valgrind-logs'
+      : 'valgrind: no fault in the module',
+  );
   process.exit(failed ? 1 : 0);
 }
 

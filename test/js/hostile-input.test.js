@@ -157,7 +157,10 @@ test('values of 16 MB are stored, too long for the readers, and deleted', () => 
   assert.equal(setBinaryValue(key, 'huge bytes', huge), true);
   assert.equal(getString(key, 'huge text', DEFAULT), DEFAULT);
   assert.equal(getUInt32(key, 'huge bytes', 7), 7);
-  assert.deepEqual(getKeyValues(key)[0].filter((n) => n.startsWith('huge')), []);
+  assert.deepEqual(
+    getKeyValues(key)[0].filter((n) => n.startsWith('huge')),
+    [],
+  );
   assert.equal(deleteKey(key, 'huge text'), true);
   assert.equal(deleteKey(key, 'huge bytes'), true);
 });
@@ -207,7 +210,10 @@ test('U+0000 in every text position', () => {
   assert.equal(getString(nul, 'missing', 'ab\0cd'), 'ab');
   assert.equal(setString(nul, 'text', 'ab\0cd'), true);
   assert.equal(setBinaryValue(nul, 'bytes', 'xy\0z'), true);
-  assert.deepEqual(getKeyValues(nul), [['bytes', 'text', 'v'], ['xy', 'ab', 'kept']]);
+  assert.deepEqual(getKeyValues(nul), [
+    ['bytes', 'text', 'v'],
+    ['xy', 'ab', 'kept'],
+  ]);
   const hashOfAb = addon.getRegistryKeyName('ab').slice('ab'.length);
   assert.equal(addon.getRegistryKeyName('ab\0c'), `ab\0c${hashOfAb}`);
 });

@@ -21,7 +21,9 @@ function stage() {
   fs.copyFileSync(path.join(__dirname, 'check.ts'), path.join(scratch, 'check.ts'));
   for (const consumer of consumers) {
     fs.cpSync(path.join(__dirname, consumer), path.join(scratch, consumer), { recursive: true });
-    fs.cpSync(path.join(root, 'examples', 'prefix'), path.join(scratch, consumer, 'prefix'), { recursive: true });
+    fs.cpSync(path.join(root, 'examples', 'prefix'), path.join(scratch, consumer, 'prefix'), {
+      recursive: true,
+    });
   }
 }
 
