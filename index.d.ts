@@ -1,4 +1,3 @@
-/// <reference types="node" />
 // Types of registry-addon: eight synchronous functions over the Windows registry (on Linux, the
 // registry files of the Wine prefix in WINEPREFIX, else ~/.wine).
 //
@@ -164,16 +163,17 @@ type BytesTypeName = Exclude<
 /**
  * A value as read. `data` takes the form of its type: a string (REG_SZ, REG_EXPAND_SZ: the
  * UTF-16 code units less one final NUL), a string array (REG_MULTI_SZ), a number (REG_DWORD,
- * REG_DWORD_BIG_ENDIAN), a bigint (REG_QWORD), else a Buffer. Data whose size does not fit its
- * type (an odd number of bytes for a string, a REG_DWORD of other than 4 bytes) is a Buffer of
- * the bytes as stored. Narrow on `type`, then on `Buffer.isBuffer(data)`.
+ * REG_DWORD_BIG_ENDIAN), a bigint (REG_QWORD), else the bytes. Data whose size does not fit its
+ * type (an odd number of bytes for a string, a REG_DWORD of other than 4 bytes) is the bytes as
+ * stored. Bytes are a Node.js Buffer, declared as the Uint8Array it extends so that these
+ * declarations need no Node.js types. Narrow on `type`, then on `data instanceof Uint8Array`.
  */
 export type TypedValue =
-  | { type: 'REG_SZ' | 'REG_EXPAND_SZ'; data: string | Buffer }
-  | { type: 'REG_MULTI_SZ'; data: string[] | Buffer }
-  | { type: 'REG_DWORD' | 'REG_DWORD_BIG_ENDIAN'; data: number | Buffer }
-  | { type: 'REG_QWORD'; data: bigint | Buffer }
-  | { type: BytesTypeName | number; data: Buffer };
+  | { type: 'REG_SZ' | 'REG_EXPAND_SZ'; data: string | Uint8Array }
+  | { type: 'REG_MULTI_SZ'; data: string[] | Uint8Array }
+  | { type: 'REG_DWORD' | 'REG_DWORD_BIG_ENDIAN'; data: number | Uint8Array }
+  | { type: 'REG_QWORD'; data: bigint | Uint8Array }
+  | { type: BytesTypeName | number; data: Uint8Array };
 
 /** A value as listed: its name ("" for the default value), type and data. */
 export type NamedValue = TypedValue & { name: string };
@@ -242,7 +242,7 @@ export function createKey(path: string, options?: KeyOptions): boolean;
 /**
  * Writes a value, creating the key and the keys above it. The data is checked against the
  * type first (a wrong kind is a TypeError, a number out of range or a fraction a RangeError),
- * and nothing is written when it does not fit. A Buffer or Uint8Array is stored as it is, for
+ * and nothing is written when it does not fit. A Buffer (any Uint8Array) is stored as it is, for
  * any type. REG_MULTI_SZ refuses empty strings, which would end the list.
  */
 export function writeValue(

@@ -12,7 +12,8 @@ function attempt(json, call) {
   try {
     return call();
   } catch (error) {
-    if (error instanceof TypeError || error instanceof RangeError) throw new UsageError(error.message);
+    if (error instanceof TypeError || error instanceof RangeError)
+      throw new UsageError(error.message);
     if (error instanceof registry.RegistryError) {
       const message = error.message.replace('pass { recursive: true }', 'use --recursive');
       return { status: 1, json: { ...json, error: error.code }, error: message };
@@ -25,7 +26,8 @@ const absent = (json, what) => ({ status: 1, json, error: what });
 const viewOf = (flags) => (flags.view === undefined ? {} : { view: parseView(flags.view) });
 
 function parseView(text) {
-  if (text !== '32' && text !== '64') throw new UsageError(`--view must be 32 or 64, not ${JSON.stringify(text)}`);
+  if (text !== '32' && text !== '64')
+    throw new UsageError(`--view must be 32 or 64, not ${JSON.stringify(text)}`);
   return Number(text);
 }
 
@@ -42,7 +44,11 @@ const keyCommands = {
       return attempt({ path }, () => {
         const keys = registry.listKeys(path, viewOf(flags));
         if (keys === undefined) return absent({ path, keys: null }, `no key ${path}`);
-        return { status: 0, json: { path, keys }, text: keys.length > 0 ? keys.join('\n') : undefined };
+        return {
+          status: 0,
+          json: { path, keys },
+          text: keys.length > 0 ? keys.join('\n') : undefined,
+        };
       });
     },
   },
@@ -54,8 +60,12 @@ const keyCommands = {
         const values = registry.listValues(path, viewOf(flags));
         if (values === undefined) return absent({ path, values: null }, `no key ${path}`);
         const width = Math.max(0, ...values.map(({ name }) => (name === '' ? 9 : name.length)));
-        const json = { path, values: values.map((value) => ({ ...value, data: dataJson(value.data) })) };
-        const text = values.length > 0 ? values.map((value) => valueLine(value, width)).join('\n') : undefined;
+        const json = {
+          path,
+          values: values.map((value) => ({ ...value, data: dataJson(value.data) })),
+        };
+        const text =
+          values.length > 0 ? values.map((value) => valueLine(value, width)).join('\n') : undefined;
         return { status: 0, json, text };
       });
     },
@@ -65,8 +75,12 @@ const keyCommands = {
     flags: ['view', 'expand'],
     run([path, name], flags) {
       return attempt({ path, name }, () => {
-        const value = registry.readValue(path, name, { ...viewOf(flags), expand: flags.expand === true });
-        if (value === undefined) return absent({ path, name, type: null, data: null }, `no value "${name}" under ${path}`);
+        const value = registry.readValue(path, name, {
+          ...viewOf(flags),
+          expand: flags.expand === true,
+        });
+        if (value === undefined)
+          return absent({ path, name, type: null, data: null }, `no value "${name}" under ${path}`);
         const json = { path, name, type: value.type, data: dataJson(value.data) };
         return { status: 0, json, text: dataText(value.type, value.data, '\n') };
       });
@@ -110,7 +124,10 @@ const keyCommands = {
     flags: ['view', 'recursive'],
     run([path], flags) {
       return attempt({ path }, () => {
-        const removed = registry.removeKey(path, { ...viewOf(flags), recursive: flags.recursive === true });
+        const removed = registry.removeKey(path, {
+          ...viewOf(flags),
+          recursive: flags.recursive === true,
+        });
         const json = { path, removed };
         return removed ? { status: 0, json } : absent(json, `no key ${path}`);
       });
@@ -123,7 +140,12 @@ const keyCommands = {
       return attempt({ path }, () => {
         const info = registry.keyInfo(path, viewOf(flags));
         if (info === undefined) return absent({ path, subKeys: null }, `no key ${path}`);
-        const json = { path, subKeys: info.subKeys, values: info.values, lastWriteTime: info.lastWriteTime.toISOString() };
+        const json = {
+          path,
+          subKeys: info.subKeys,
+          values: info.values,
+          lastWriteTime: info.lastWriteTime.toISOString(),
+        };
         const text = `sub-keys    ${json.subKeys}\nvalues      ${json.values}\nlast write  ${json.lastWriteTime}`;
         return { status: 0, json, text };
       });

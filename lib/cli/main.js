@@ -38,7 +38,8 @@ function parse(argv) {
   const flags = {};
   for (const flag of ['view', 'recursive', 'expand']) {
     if (values[flag] === undefined) continue;
-    if (!(command.flags ?? []).includes(flag)) throw new UsageError(`--${flag} does not apply to ${name}`);
+    if (!(command.flags ?? []).includes(flag))
+      throw new UsageError(`--${flag} does not apply to ${name}`);
     flags[flag] = values[flag];
   }
   return { command, args, type: values.type, flags, json: values.json === true };

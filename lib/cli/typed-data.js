@@ -6,8 +6,18 @@
 const { UsageError } = require('./usage-error');
 
 const typeNames = [
-  'REG_NONE', 'REG_SZ', 'REG_EXPAND_SZ', 'REG_BINARY', 'REG_DWORD', 'REG_DWORD_BIG_ENDIAN', 'REG_LINK',
-  'REG_MULTI_SZ', 'REG_RESOURCE_LIST', 'REG_FULL_RESOURCE_DESCRIPTOR', 'REG_RESOURCE_REQUIREMENTS_LIST', 'REG_QWORD',
+  'REG_NONE',
+  'REG_SZ',
+  'REG_EXPAND_SZ',
+  'REG_BINARY',
+  'REG_DWORD',
+  'REG_DWORD_BIG_ENDIAN',
+  'REG_LINK',
+  'REG_MULTI_SZ',
+  'REG_RESOURCE_LIST',
+  'REG_FULL_RESOURCE_DESCRIPTOR',
+  'REG_RESOURCE_REQUIREMENTS_LIST',
+  'REG_QWORD',
 ];
 
 // A type name in any letter case, with or without REG_, or a type number.
@@ -16,7 +26,9 @@ function parseType(text) {
   const name = typeNames.find((known) => known === upper || known === `REG_${upper}`);
   if (name !== undefined) return name;
   if (/^(\d+|0x[0-9a-f]+)$/i.test(text) && Number(text) <= 0xffffffff) return Number(text);
-  throw new UsageError(`--type must be a value type (REG_SZ, REG_DWORD, ...) or a number, not ${JSON.stringify(text)}`);
+  throw new UsageError(
+    `--type must be a value type (REG_SZ, REG_DWORD, ...) or a number, not ${JSON.stringify(text)}`,
+  );
 }
 
 function parseInteger(text, largest) {
@@ -28,7 +40,8 @@ function parseInteger(text, largest) {
 
 function parseBytes(text) {
   const digits = text.replace(/[\s,]/g, '');
-  if (!/^([0-9a-f]{2})*$/i.test(digits)) throw new UsageError(`not hexadecimal bytes: ${JSON.stringify(text)}`);
+  if (!/^([0-9a-f]{2})*$/i.test(digits))
+    throw new UsageError(`not hexadecimal bytes: ${JSON.stringify(text)}`);
   return Buffer.from(digits, 'hex');
 }
 
@@ -40,7 +53,9 @@ function parseList(text) {
     list = undefined;
   }
   if (!Array.isArray(list) || !list.every((item) => typeof item === 'string')) {
-    throw new UsageError(`a REG_MULTI_SZ is given as a JSON array of strings, such as '["a","b"]': ${text}`);
+    throw new UsageError(
+      `a REG_MULTI_SZ is given as a JSON array of strings, such as '["a","b"]': ${text}`,
+    );
   }
   return list;
 }
@@ -63,14 +78,16 @@ function parseData(type, text) {
   }
 }
 
-const hex = (bytes, separator) => [...bytes].map((byte) => byte.toString(16).padStart(2, '0')).join(separator);
+const hex = (bytes, separator) =>
+  [...bytes].map((byte) => byte.toString(16).padStart(2, '0')).join(separator);
 
 // Text for data: strings as they are (quoted in listings), lists one item a line (quoted and
 // comma-separated in listings), numbers in decimal, bytes in hexadecimal.
 function dataText(type, data, listSeparator) {
   const listing = listSeparator !== '\n';
   if (Buffer.isBuffer(data)) return hex(data, ' ');
-  if (Array.isArray(data)) return listing ? data.map((item) => JSON.stringify(item)).join(', ') : data.join('\n');
+  if (Array.isArray(data))
+    return listing ? data.map((item) => JSON.stringify(item)).join(', ') : data.join('\n');
   if (typeof data === 'string') return listing ? JSON.stringify(data) : data;
   return String(data);
 }

@@ -45,7 +45,11 @@ test('set-value writes each type; values, get-value and --json read them back', 
       '',
     ].join('\n'),
   );
-  assert.deepEqual(JSON.parse(ok(['values', key, '--json'])).values[1], { name: 'b', type: 'REG_BINARY', data: '0102ff' });
+  assert.deepEqual(JSON.parse(ok(['values', key, '--json'])).values[1], {
+    name: 'b',
+    type: 'REG_BINARY',
+    data: '0102ff',
+  });
   ok(['get-value', key, 'm'], 'a\nb c\n');
   ok(['get-value', key, 's'], 'h\u00e9 "quoted"\n');
   assert.deepEqual(JSON.parse(ok(['get-value', key, 'q', '--json'])), {
@@ -81,7 +85,12 @@ test('keys, create-key, info, remove-key and remove-value', () => {
 });
 
 test('absent keys exit 1; bad arguments exit 2 and change nothing', () => {
-  for (const args of [['keys', `${key}\\missing`], ['values', `${key}\\missing`], ['info', `${key}\\missing`], ['get-value', key, 'missing']]) {
+  for (const args of [
+    ['keys', `${key}\\missing`],
+    ['values', `${key}\\missing`],
+    ['info', `${key}\\missing`],
+    ['get-value', key, 'missing'],
+  ]) {
     const result = cli(...args);
     assert.equal(result.status, 1, args.join(' '));
     assert.equal(result.stdout, '');
@@ -102,7 +111,11 @@ test('absent keys exit 1; bad arguments exit 2 and change nothing', () => {
   ]) {
     const result = cli(...args);
     assert.equal(result.status, 2, args.join(' '));
-    assert.match(result.stderr, /^registry-addon: [^\n]+\(see registry-addon --help\)\n$/, args.join(' '));
+    assert.match(
+      result.stderr,
+      /^registry-addon: [^\n]+\(see registry-addon --help\)\n$/,
+      args.join(' '),
+    );
   }
   assert.deepEqual(fs.readFileSync(path.join(prefix, 'user.reg')), before);
 });

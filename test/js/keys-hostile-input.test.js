@@ -46,11 +46,20 @@ const wrongOptions = [
 const calls = {
   listKeys: [[key], [0]],
   listValues: [[key], [0]],
-  readValue: [[key, 'v'], [0, 1]],
+  readValue: [
+    [key, 'v'],
+    [0, 1],
+  ],
   keyInfo: [[key], [0]],
   createKey: [[`${key}\\made`], [0]],
-  writeValue: [[key, 'v', 'REG_SZ', 'x'], [0, 1]],
-  removeValue: [[key, 'v'], [0, 1]],
+  writeValue: [
+    [key, 'v', 'REG_SZ', 'x'],
+    [0, 1],
+  ],
+  removeValue: [
+    [key, 'v'],
+    [0, 1],
+  ],
   removeKey: [[`${key}\\made`], [0]],
 };
 
@@ -60,7 +69,11 @@ test('a wrong kind of value in each text argument is a TypeError', () => {
       for (const [kind, value] of wrongKinds) {
         const bad = [...args];
         bad[position] = value;
-        assert.throws(() => registry[name](...bad), TypeError, `${name} argument ${position}: ${kind}`);
+        assert.throws(
+          () => registry[name](...bad),
+          TypeError,
+          `${name} argument ${position}: ${kind}`,
+        );
       }
     }
   }
@@ -71,7 +84,8 @@ test('bad options are refused before anything is done', () => {
   for (const [name, [args]] of Object.entries(calls)) {
     for (const [kind, options, error] of wrongOptions) {
       const padded = name === 'writeValue' ? args : [...args, ...Array(2 - args.length).fill('')];
-      const withOptions = name === 'writeValue' ? [...args, options] : [...padded.slice(0, args.length), options];
+      const withOptions =
+        name === 'writeValue' ? [...args, options] : [...padded.slice(0, args.length), options];
       assert.throws(() => registry[name](...withOptions), error, `${name}: ${kind}`);
     }
   }
@@ -94,7 +108,8 @@ test('U+0000 in a path or value name is refused and touches nothing', () => {
     () => removeValue(key, 'kept\0'),
     () => removeKey(`${key}\0`, { recursive: true }),
   ];
-  for (const call of nul) assert.throws(call, { name: 'TypeError', message: /U\+0000/ }, String(call));
+  for (const call of nul)
+    assert.throws(call, { name: 'TypeError', message: /U\+0000/ }, String(call));
   assert.deepEqual(listValues(key), [{ name: 'kept', type: 'REG_SZ', data: 'x' }]);
   assert.deepEqual(listKeys(key), []);
 });

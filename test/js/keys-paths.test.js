@@ -4,7 +4,15 @@
 // alone or with a sub-key; the user hives under HKEY_USERS; HKEY_CURRENT_CONFIG; the views.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { listKeys, listValues, readValue, keyInfo, createKey, writeValue, removeKey } = require('../..');
+const {
+  listKeys,
+  listValues,
+  readValue,
+  keyInfo,
+  createKey,
+  writeValue,
+  removeKey,
+} = require('../..');
 const { fixtureKey } = require('../fixtures/registry-fixture');
 
 const userSid = 'S-1-5-21-0-0-0-1000';
@@ -32,7 +40,10 @@ test('each root by its long and short name, in any ASCII letter case', () => {
 test('HKEY_CURRENT_USER is the user key of HKEY_USERS; HKEY_CLASSES_ROOT is HKLM\\Software\\Classes', () => {
   assert.deepEqual(listKeys('HKU'), ['.Default', userSid]);
   writeValue(`HKCU\\${scratch}`, 'where', 'REG_SZ', 'user');
-  assert.deepEqual(readValue(`HKU\\${userSid}\\${scratch}`, 'where'), { type: 'REG_SZ', data: 'user' });
+  assert.deepEqual(readValue(`HKU\\${userSid}\\${scratch}`, 'where'), {
+    type: 'REG_SZ',
+    data: 'user',
+  });
   assert.deepEqual(listKeys(`HKU\\${userSid}`), listKeys('HKCU'));
   assert.ok(Array.isArray(listKeys('HKU\\.Default')));
   assert.deepEqual(
@@ -49,7 +60,15 @@ test('HKEY_CURRENT_CONFIG is HKLM\\System\\CurrentControlSet\\Hardware Profiles\
 });
 
 test('a path with no root is a TypeError, and so is a root name without its backslash', () => {
-  for (const path of ['', 'Software', '\\HKCU\\Software', 'HKCUSoftware', 'HKEY_CURRENT_USERS', 'HKCU/Software', ' HKCU']) {
+  for (const path of [
+    '',
+    'Software',
+    '\\HKCU\\Software',
+    'HKCUSoftware',
+    'HKEY_CURRENT_USERS',
+    'HKCU/Software',
+    ' HKCU',
+  ]) {
     assert.throws(() => listKeys(path), TypeError, JSON.stringify(path));
     assert.throws(() => writeValue(path, 'v', 'REG_SZ', 'x'), TypeError, JSON.stringify(path));
   }

@@ -3,8 +3,15 @@
 // Keys: creation, listing, information and removal.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { listKeys, keyInfo, createKey, writeValue, removeValue, removeKey, RegistryError } =
-  require('../..');
+const {
+  listKeys,
+  keyInfo,
+  createKey,
+  writeValue,
+  removeValue,
+  removeKey,
+  RegistryError,
+} = require('../..');
 const { fixtureKey } = require('../fixtures/registry-fixture');
 
 const key = `HKCU\\${fixtureKey}\\tree\\${process.pid}`;
@@ -24,7 +31,20 @@ test('listKeys: the names as created, in the registry order; undefined for a mis
   const sub = `${key}\\order`;
   const names = ['b', 'B2', 'a', '_x', 'Z', '\u00e9', 'e', 'A1', '~', '10', '9', '\u{1F600}'];
   for (const name of names) createKey(`${sub}\\${name}`);
-  assert.deepEqual(listKeys(sub), ['10', '9', '_x', 'a', 'A1', 'b', 'B2', 'e', 'Z', '~', '\u00e9', '\u{1F600}']);
+  assert.deepEqual(listKeys(sub), [
+    '10',
+    '9',
+    '_x',
+    'a',
+    'A1',
+    'b',
+    'B2',
+    'e',
+    'Z',
+    '~',
+    '\u00e9',
+    '\u{1F600}',
+  ]);
   assert.deepEqual(listKeys(`${sub}\\a`), []);
   assert.equal(listKeys(`${sub}\\missing`), undefined);
   assert.equal(listKeys(`${sub}\\missing\\deeper`), undefined);
@@ -38,7 +58,10 @@ test('keyInfo: counts and the time of the last change, which a write moves on', 
   const info = keyInfo(sub);
   assert.deepEqual([info.subKeys, info.values], [2, 1]);
   assert.ok(info.lastWriteTime instanceof Date);
-  assert.ok(Math.abs(info.lastWriteTime - Date.now()) < 60_000, `${info.lastWriteTime.toISOString()} is now`);
+  assert.ok(
+    Math.abs(info.lastWriteTime - Date.now()) < 60_000,
+    `${info.lastWriteTime.toISOString()} is now`,
+  );
   const changes = [
     () => writeValue(sub, 'w', 'REG_SZ', 'x'),
     () => removeValue(sub, 'w'),
@@ -64,15 +87,18 @@ test('removeKey: true when the key was there, false when not; sub-keys need recu
   assert.deepEqual(listKeys(sub), []);
 
   createKey(`${sub}\\parent\\child`);
-  assert.throws(() => removeKey(`${sub}\\parent`), (error) => {
-    assert.ok(error instanceof RegistryError);
-    assert.equal(error.code, 'ERROR_ACCESS_DENIED');
-    assert.equal(error.errno, 5);
-    assert.equal(error.syscall, 'RegDeleteKeyExW');
-    assert.equal(error.path, `${sub}\\parent`);
-    assert.match(error.message, /recursive: true/);
-    return true;
-  });
+  assert.throws(
+    () => removeKey(`${sub}\\parent`),
+    (error) => {
+      assert.ok(error instanceof RegistryError);
+      assert.equal(error.code, 'ERROR_ACCESS_DENIED');
+      assert.equal(error.errno, 5);
+      assert.equal(error.syscall, 'RegDeleteKeyExW');
+      assert.equal(error.path, `${sub}\\parent`);
+      assert.match(error.message, /recursive: true/);
+      return true;
+    },
+  );
   assert.deepEqual(listKeys(`${sub}\\parent`), ['child']);
 });
 

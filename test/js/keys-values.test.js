@@ -68,7 +68,11 @@ test('data is checked against its type, and nothing is written when it does not 
     [null, 'x', TypeError],
   ];
   for (const [type, data, error] of refused) {
-    assert.throws(() => writeValue(key, 'refused', type, data), error, `${String(type)} ${String(data)}`);
+    assert.throws(
+      () => writeValue(key, 'refused', type, data),
+      error,
+      `${String(type)} ${String(data)}`,
+    );
   }
   assert.equal(readValue(key, 'refused'), undefined);
 });
@@ -95,7 +99,8 @@ test('data whose size does not fit its type comes back as its bytes', () => {
     sz_nul_inside: { type: 'REG_SZ', data: 'a\0b' },
     sz_empty: { type: 'REG_SZ', data: '' },
   };
-  for (const [name, value] of Object.entries(expected)) assert.deepEqual(readValue(read, name), value, name);
+  for (const [name, value] of Object.entries(expected))
+    assert.deepEqual(readValue(read, name), value, name);
   const odd = [
     ['REG_DWORD', [1, 2, 3]],
     ['REG_DWORD', [1, 2, 3, 4, 5]],
@@ -105,7 +110,11 @@ test('data whose size does not fit its type comes back as its bytes', () => {
   ];
   odd.forEach(([type, bytes], index) => {
     writeValue(key, `odd${index}`, type, Buffer.from(bytes));
-    assert.deepEqual(readValue(key, `odd${index}`), { type, data: Buffer.from(bytes) }, `${type} ${bytes}`);
+    assert.deepEqual(
+      readValue(key, `odd${index}`),
+      { type, data: Buffer.from(bytes) },
+      `${type} ${bytes}`,
+    );
   });
 });
 
@@ -150,12 +159,18 @@ test('values of 1 MB and 16 MB read whole, alone and listed', () => {
   const text = 'x'.repeat(1 << 19);
   writeValue(sub, 'text', 'REG_SZ', text);
   const listed = listValues(sub);
-  assert.deepEqual(listed.map((v) => [v.name, v.type]), [
-    [`b${sizes[0]}`, 'REG_BINARY'],
-    [`b${sizes[1]}`, 'REG_BINARY'],
-    ['text', 'REG_SZ'],
-  ]);
-  assert.deepEqual(listed.map((v) => v.data.length), [...sizes, text.length]);
+  assert.deepEqual(
+    listed.map((v) => [v.name, v.type]),
+    [
+      [`b${sizes[0]}`, 'REG_BINARY'],
+      [`b${sizes[1]}`, 'REG_BINARY'],
+      ['text', 'REG_SZ'],
+    ],
+  );
+  assert.deepEqual(
+    listed.map((v) => v.data.length),
+    [...sizes, text.length],
+  );
   assert.equal(listed[2].data, text);
 });
 
@@ -176,7 +191,10 @@ test('listValues: every value with its type, in the registry order; the default 
     { name: '\u00e9', type: 'REG_QWORD', data: 3n },
   ]);
   assert.equal(listValues(`${sub}\\missing`), undefined);
-  assert.deepEqual(listValues(key.replace(`\\${process.pid}`, `\\${process.pid}-empty`)), undefined);
+  assert.deepEqual(
+    listValues(key.replace(`\\${process.pid}`, `\\${process.pid}-empty`)),
+    undefined,
+  );
 });
 
 test('a value written again takes the new type and data; names match without regard to case', () => {
