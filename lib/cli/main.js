@@ -5,6 +5,7 @@
 const { parseArgs } = require('node:util');
 const { commands } = require('./commands');
 const help = require('./help');
+const { version } = require('../../package.json');
 const { UsageError } = require('./usage-error');
 
 const options = {
@@ -14,6 +15,7 @@ const options = {
   recursive: { type: 'boolean' },
   expand: { type: 'boolean' },
   help: { type: 'boolean', short: 'h' },
+  version: { type: 'boolean' },
 };
 
 function parse(argv) {
@@ -24,7 +26,8 @@ function parse(argv) {
     throw new UsageError(error.message);
   }
   const { values, positionals } = parsed;
-  if (values.help) return { help: true };
+  if (values.help) return { print: help };
+  if (values.version) return { print: `${version}\n` };
   const [name, ...args] = positionals;
   if (name === undefined) throw new UsageError('no command given');
   const command = Object.hasOwn(commands, name) ? commands[name] : undefined;
@@ -48,8 +51,8 @@ function parse(argv) {
 function main(argv, { stdout, stderr }) {
   try {
     const parsed = parse(argv);
-    if (parsed.help) {
-      stdout.write(help);
+    if (parsed.print) {
+      stdout.write(parsed.print);
       return 0;
     }
     const result = parsed.command.flags
