@@ -1,18 +1,28 @@
 'use strict';
 
-const path = require('node:path');
+const fs = require('node:fs');
+const { candidateFiles, currentPlatform } = require('./lib/native/modules');
 
-// The prebuilt binary for this platform when the package ships one, else the one built here.
-const prebuilt = path.join(__dirname, 'prebuilds', `${process.platform}-${process.arch}`);
-const built = path.join(__dirname, 'build', 'Release');
+const remedy =
+  'run `npm rebuild registry-addon` to build it (it needs CMake and a C++17 compiler where no prebuilt module fits)';
 
-function load() {
-  try {
-    return require(path.join(prebuilt, 'registry.node'));
-  } catch (error) {
-    if (error.code !== 'MODULE_NOT_FOUND') throw error;
+// Loads the native module `name`: a build from source when there is one, else the prebuilt file
+// for this platform. When neither loads, the error names the files tried and the remedy.
+function loadModule(name) {
+  const files = candidateFiles(name);
+  const file = files.find((candidate) => fs.existsSync(candidate));
+  if (!file) {
+    throw new Error(
+      `registry-addon: no ${name}.node for ${currentPlatform} (tried ${files.join(', ')}); ${remedy}`,
+    );
   }
-  return require(path.join(built, 'registry.node'));
+  try {
+    return require(file);
+  } catch (error) {
+    throw new Error(`registry-addon: ${file} does not load here (${error.message.split('\n')[0]}); ${remedy}`, {
+      cause: error,
+    });
+  }
 }
 
-module.exports = load();
+module.exports = loadModule('registry');
