@@ -1,12 +1,12 @@
-# Import libraries of Node-API for the Windows module, made from the Node-API names of
-# node-api-headers' .def file `def_file`.
+# Import libraries of Node-API for the Windows modules (one per target), made from the Node-API
+# names of node-api-headers' .def file `def_file`.
 
-# Writes node.def (the Node-API names exported by "node.exe") into the build folder; sets
-# `out_var` to its path.
-function(write_node_def def_file out_var)
+# Writes <target>_node.def (the Node-API names exported by "node.exe") into the build folder;
+# sets `out_var` to its path.
+function(write_node_def target def_file out_var)
   file(STRINGS ${def_file} names REGEX "^napi_")
   list(JOIN names "\n" names)
-  set(node_def ${CMAKE_CURRENT_BINARY_DIR}/node.def)
+  set(node_def ${CMAKE_CURRENT_BINARY_DIR}/${target}_node.def)
   file(WRITE ${node_def} "LIBRARY node.exe\nEXPORTS\n${names}\n")
   set(${out_var} ${node_def} PARENT_SCOPE)
 endfunction()
@@ -21,9 +21,9 @@ endif()
 # Links `target` against Node-API imported from "node.exe" and delay-loaded, so that the
 # module's notification hook can bind it to whichever executable loads the module.
 function(link_node_api_delay_loaded target def_file)
-  write_node_def(${def_file} node_def)
+  write_node_def(${target} ${def_file} node_def)
   if(MSVC)
-    set(import_lib ${CMAKE_CURRENT_BINARY_DIR}/node.lib)
+    set(import_lib ${CMAKE_CURRENT_BINARY_DIR}/${target}_node.lib)
     add_custom_command(OUTPUT ${import_lib}
       COMMAND ${CMAKE_AR} /def:${node_def} /out:${import_lib} /machine:x64
       DEPENDS ${node_def})
@@ -33,7 +33,7 @@ function(link_node_api_delay_loaded target def_file)
   else()
     find_program(DLLTOOL NAMES ${CMAKE_CXX_COMPILER_PREFIX}dlltool x86_64-w64-mingw32-dlltool
                  REQUIRED)
-    set(import_lib ${CMAKE_CURRENT_BINARY_DIR}/libnode_delay.a)
+    set(import_lib ${CMAKE_CURRENT_BINARY_DIR}/lib${target}_node_delay.a)
     add_custom_command(OUTPUT ${import_lib}
       COMMAND ${DLLTOOL} -m ${DLLTOOL_MACHINE} -d ${node_def} -y ${import_lib}
       DEPENDS ${node_def})
@@ -48,9 +48,9 @@ endfunction()
 # Links `target` against Node-API imported from "node.exe" by name, for toolchains whose linker
 # cannot delay-load (Zig's, which links its own C++ runtime in).
 function(link_node_api_imported target def_file)
-  write_node_def(${def_file} node_def)
+  write_node_def(${target} ${def_file} node_def)
   find_program(DLLTOOL NAMES ${CMAKE_CXX_COMPILER_PREFIX}dlltool dlltool REQUIRED)
-  set(import_lib ${CMAKE_CURRENT_BINARY_DIR}/libnode.a)
+  set(import_lib ${CMAKE_CURRENT_BINARY_DIR}/lib${target}_node.a)
   add_custom_command(OUTPUT ${import_lib}
     COMMAND ${DLLTOOL} -m ${DLLTOOL_MACHINE} -d ${node_def} -l ${import_lib}
     DEPENDS ${node_def})

@@ -7,7 +7,7 @@
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
-const { modules, prebuiltFile, currentPlatform } = require('../lib/native/modules');
+const { modules, prebuiltFile, currentPlatform } = require('../lib/native');
 
 const root = path.join(__dirname, '..');
 const { devDependencies } = require('../package.json');
@@ -20,12 +20,16 @@ function fail(message) {
 
 // The Linux prebuilds are linked against glibc; a musl system builds from source.
 function prebuildsFit() {
-  if (process.platform === 'linux' && !process.report.getReport().header.glibcVersionRuntime) return false;
+  if (process.platform === 'linux' && !process.report.getReport().header.glibcVersionRuntime)
+    return false;
   return modules.every((name) => fs.existsSync(prebuiltFile(name)));
 }
 
 function runs(command) {
-  const result = spawnSync(command, ['--version'], { stdio: 'ignore', shell: process.platform === 'win32' });
+  const result = spawnSync(command, ['--version'], {
+    stdio: 'ignore',
+    shell: process.platform === 'win32',
+  });
   return !result.error && result.status === 0;
 }
 
@@ -34,9 +38,12 @@ function checkTools(why) {
   const missing = [];
   if (!runs('cmake')) missing.push('CMake (3.15 or later)');
   const compilers = process.env.CXX ? [process.env.CXX] : ['c++', 'g++', 'clang++'];
-  if (process.platform !== 'win32' && !compilers.some(runs)) missing.push('a C++17 compiler (g++ or clang++)');
+  if (process.platform !== 'win32' && !compilers.some(runs))
+    missing.push('a C++17 compiler (g++ or clang++)');
   if (missing.length > 0) {
-    fail(`${why}building from source needs ${missing.join(' and ')}: install them, then run \`npm rebuild registry-addon\``);
+    fail(
+      `${why}building from source needs ${missing.join(' and ')}: install them, then run \`npm rebuild registry-addon\``,
+    );
   }
 }
 
@@ -61,14 +68,31 @@ function fetchBuildPackages() {
     : ['npm', []];
   // The install that runs this script passes its own settings down; this one starts from none.
   const env = Object.fromEntries(
-    Object.entries(process.env).filter(([name]) => !/^npm_config_(global|prefix|local_prefix|save|workspace)/i.test(name)),
+    Object.entries(process.env).filter(
+      ([name]) => !/^npm_config_(global|prefix|local_prefix|save|workspace)/i.test(name),
+    ),
   );
   const result = spawnSync(
     npm[0],
-    [...npm[1], 'install', '--no-save', '--no-package-lock', '--no-audit', '--no-fund', '--ignore-scripts', ...specs],
-    { cwd: root, env, stdio: ['ignore', 'ignore', 'inherit'], shell: !process.env.npm_execpath && process.platform === 'win32' },
+    [
+      ...npm[1],
+      'install',
+      '--no-save',
+      '--no-package-lock',
+      '--no-audit',
+      '--no-fund',
+      '--ignore-scripts',
+      ...specs,
+    ],
+    {
+      cwd: root,
+      env,
+      stdio: ['ignore', 'ignore', 'inherit'],
+      shell: !process.env.npm_execpath && process.platform === 'win32',
+    },
   );
-  if (result.status !== 0) fail(`could not fetch ${specs.join(', ')} (npm's message above says why)`);
+  if (result.status !== 0)
+    fail(`could not fetch ${specs.join(', ')} (npm's message above says why)`);
 }
 
 // `why` starts the message of a missing tool: why a build was needed at all.

@@ -9,7 +9,7 @@ const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { packagedProgram } = require('./npm-binaries');
-const { modules, prebuiltFile } = require('../lib/native/modules');
+const { modules, prebuiltFile } = require('../lib/native');
 const { freshFixturePrefix } = require('../test/fixtures/registry-fixture');
 
 const root = path.join(__dirname, '..');
@@ -17,7 +17,8 @@ const suite = fs
   .readdirSync(path.join(root, 'test', 'js'))
   .filter((name) => name.endsWith('.test.js'))
   .map((name) => `test/js/${name}`);
-const without = (...names) => suite.filter((file) => !names.some((name) => file.endsWith(`/${name}.test.js`)));
+const without = (...names) =>
+  suite.filter((file) => !names.some((name) => file.endsWith(`/${name}.test.js`)));
 
 const node = (version, arch = 'x64') => packagedProgram(`node-linux-${arch}`, version, 'bin/node');
 // qemu-user runs the arm64 programs, with Debian's arm64 C and C++ libraries as their root.
@@ -46,7 +47,9 @@ const runtimes = [
     platform: 'linux-x64',
     command: () => [
       packagedProgram('@oven/bun-linux-x64', '1.4.5', 'bin/bun'),
-      'test', '--timeout', '120000',
+      'test',
+      '--timeout',
+      '120000',
       ...without('exports', 'wineserver').map((file) => `./${file}`),
     ],
   },
@@ -55,7 +58,10 @@ const runtimes = [
     platform: 'linux-x64',
     command: () => [
       packagedProgram('@deno/linux-x64-glibc', '2.9.6', 'deno'),
-      'test', '--allow-all', '--unstable-detect-cjs', ...suite,
+      'test',
+      '--allow-all',
+      '--unstable-detect-cjs',
+      ...suite,
     ],
   },
 ];
@@ -67,7 +73,14 @@ function packageCopy(platform) {
   }
   const folder = path.join(root, 'build', 'runtimes', platform);
   fs.rmSync(folder, { recursive: true, force: true });
-  for (const item of ['package.json', 'index.js', 'lib', 'test/js', 'test/fixtures', `prebuilds/${platform}`]) {
+  for (const item of [
+    'package.json',
+    'index.js',
+    'lib',
+    'test/js',
+    'test/fixtures',
+    `prebuilds/${platform}`,
+  ]) {
     fs.cpSync(path.join(root, item), path.join(folder, item), { recursive: true });
   }
   return folder;
@@ -83,18 +96,25 @@ function run(runtime) {
   };
   console.log(`\n== JavaScript suite, ${runtime.name}`);
   const commands = runtime.eachFile ? runtime.files.map(runtime.command) : [runtime.command()];
-  const failures = commands.filter(([program, ...args]) => spawnSync(program, args, { cwd, env, stdio: 'inherit' }).status !== 0);
+  const failures = commands.filter(
+    ([program, ...args]) => spawnSync(program, args, { cwd, env, stdio: 'inherit' }).status !== 0,
+  );
   const seconds = ((Date.now() - started) / 1000).toFixed(1);
   return { name: runtime.name, passed: failures.length === 0, seconds };
 }
 
 const chosen = process.argv.slice(2);
-const selected = runtimes.filter(({ name }) => chosen.length === 0 || chosen.some((word) => name.includes(word)));
+const selected = runtimes.filter(
+  ({ name }) => chosen.length === 0 || chosen.some((word) => name.includes(word)),
+);
 if (selected.length === 0) {
-  console.error(`no runtime matches ${chosen.join(' ')}; known: ${runtimes.map(({ name }) => name).join(', ')}`);
+  console.error(
+    `no runtime matches ${chosen.join(' ')}; known: ${runtimes.map(({ name }) => name).join(', ')}`,
+  );
   process.exit(2);
 }
 const results = selected.map(run);
 console.log('');
-for (const { name, passed, seconds } of results) console.log(`${passed ? 'passed' : 'FAILED'}  ${name}  ${seconds} s`);
+for (const { name, passed, seconds } of results)
+  console.log(`${passed ? 'passed' : 'FAILED'}  ${name}  ${seconds} s`);
 process.exit(results.every(({ passed }) => passed) ? 0 : 1);

@@ -6,13 +6,20 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
-const { modules, prebuiltFile } = require('../../lib/native/modules');
+const { modules, prebuiltFile } = require('../../lib/native');
 const { targets } = require('../../scripts/prebuild');
 
 // Node.js 18 to 24's own Linux builds need glibc 2.28 and GCC 8's C++ runtime at most: a module
 // may need no later glibc and no C++ runtime of the system's at all.
 const newestGlibc = [2, 28];
-const linuxLibraries = ['libc.so.6', 'libm.so.6', 'libpthread.so.0', 'libdl.so.2', 'ld-linux-x86-64.so.2', 'ld-linux-aarch64.so.1'];
+const linuxLibraries = [
+  'libc.so.6',
+  'libm.so.6',
+  'libpthread.so.0',
+  'libdl.so.2',
+  'ld-linux-x86-64.so.2',
+  'ld-linux-aarch64.so.1',
+];
 const windowsLibraries = ['advapi32.dll', 'kernel32.dll', 'msvcrt.dll'];
 const machines = {
   'linux-x64': 'Advanced Micro Devices X86-64',
@@ -25,7 +32,8 @@ const files = Object.keys(targets).flatMap((platform) =>
   modules.map((name) => ({ platform, name, file: prebuiltFile(name, platform) })),
 );
 
-const readelf = (file, ...args) => execFileSync('readelf', ['-W', ...args, file], { encoding: 'utf8' });
+const readelf = (file, ...args) =>
+  execFileSync('readelf', ['-W', ...args, file], { encoding: 'utf8' });
 const objdump = (file, ...args) =>
   execFileSync('x86_64-w64-mingw32-objdump', [...args, file], { encoding: 'utf8' });
 // True when the version named GLIBC_x.y[.z] is later than `limit`.
@@ -41,10 +49,14 @@ for (const { platform, name, file } of files) {
   });
 }
 
-for (const { platform, name, file } of files.filter(({ platform }) => platform.startsWith('linux-'))) {
+for (const { platform, name, file } of files.filter(({ platform }) =>
+  platform.startsWith('linux-'),
+)) {
   test(`${platform}/${name}.node: glibc 2.28 at most, no C++ runtime of the system's, nothing exported`, () => {
     assert.match(readelf(file, '-h'), new RegExp(`Machine:\\s+${machines[platform]}$`, 'm'));
-    const needed = [...readelf(file, '-d').matchAll(/\(NEEDED\)\s+Shared library: \[(.+)\]/g)].map((m) => m[1]);
+    const needed = [...readelf(file, '-d').matchAll(/\(NEEDED\)\s+Shared library: \[(.+)\]/g)].map(
+      (m) => m[1],
+    );
     for (const library of needed) assert.ok(linuxLibraries.includes(library), `needs ${library}`);
 
     const versions = [...readelf(file, '-V').matchAll(/Name: (\S+)\s+Flags/g)].map((m) => m[1]);
@@ -57,7 +69,10 @@ for (const { platform, name, file } of files.filter(({ platform }) => platform.s
       .split('\n')
       .map((line) => line.trim().split(/\s+/))
       .filter((fields) => ['GLOBAL', 'WEAK'].includes(fields[4]) && fields[6] !== 'UND');
-    assert.deepEqual(exported.map((fields) => fields[7]), []);
+    assert.deepEqual(
+      exported.map((fields) => fields[7]),
+      [],
+    );
   });
 }
 
@@ -68,7 +83,10 @@ for (const { platform, name, file } of files.filter(({ platform }) => platform =
     assert.match(objdump(file, '-f'), new RegExp(`file format ${machines[platform]}$`, 'm'));
     const headers = objdump(file, '-p');
     const exports = headers.slice(headers.indexOf('[Ordinal/Name Pointer] Table'));
-    assert.deepEqual([...exports.matchAll(/^\s+\[\s*\d+\] (\S+)$/gm)].map((m) => m[1]), [`_register_${name}_`]);
+    assert.deepEqual(
+      [...exports.matchAll(/^\s+\[\s*\d+\] (\S+)$/gm)].map((m) => m[1]),
+      [`_register_${name}_`],
+    );
 
     const imports = {};
     for (const block of headers.split(/^\tDLL Name: /m).slice(1)) {
@@ -77,7 +95,11 @@ for (const { platform, name, file } of files.filter(({ platform }) => platform =
     }
     const napi = imports['node.exe'] ?? [];
     assert.ok(napi.length > 0, 'Node-API is imported from node.exe');
-    assert.deepEqual(napi.filter((symbol) => !symbol.startsWith('napi_')), [], 'node.exe gives Node-API only');
+    assert.deepEqual(
+      napi.filter((symbol) => !symbol.startsWith('napi_')),
+      [],
+      'node.exe gives Node-API only',
+    );
     const others = Object.keys(imports).filter((library) => library !== 'node.exe');
     for (const library of others) assert.ok(windowsLibraries.includes(library), `needs ${library}`);
   });
