@@ -56,12 +56,13 @@ const resolvable = (name) => {
   }
 };
 
-// cmake-js and the Node-API headers: a development install has them; an install of the package
-// fetches them into its own node_modules, without touching the project's package.json.
+// The folder of the build's npm packages (cmake-js, the Node-API headers): none in a
+// development install, which has them; otherwise they are fetched into build/npm-tools, and
+// NODE_PATH lets the build find them there. The project's own node_modules stays untouched.
 function fetchBuildPackages() {
-  const missing = buildPackages.filter((name) => !resolvable(name));
-  if (missing.length === 0) return;
-  const specs = missing.map((name) => `${name}@${devDependencies[name]}`);
+  if (buildPackages.every(resolvable)) return null;
+  const specs = buildPackages.map((name) => `${name}@${devDependencies[name]}`);
+  const folder = path.join(root, 'build', 'npm-tools');
   console.error(`registry-addon: fetching the build tools ${specs.join(', ')}`);
   const npm = process.env.npm_execpath
     ? [process.execPath, [process.env.npm_execpath]]
@@ -72,35 +73,40 @@ function fetchBuildPackages() {
       ([name]) => !/^npm_config_(global|prefix|local_prefix|save|workspace)/i.test(name),
     ),
   );
+  fs.mkdirSync(folder, { recursive: true });
+  const args = ['install', '--prefix', folder, '--no-save', '--no-package-lock', '--no-audit'];
   const result = spawnSync(
     npm[0],
-    [
-      ...npm[1],
-      'install',
-      '--no-save',
-      '--no-package-lock',
-      '--no-audit',
-      '--no-fund',
-      '--ignore-scripts',
-      ...specs,
-    ],
+    [...npm[1], ...args, '--no-fund', '--ignore-scripts', ...specs],
     {
-      cwd: root,
+      cwd: folder,
       env,
       stdio: ['ignore', 'ignore', 'inherit'],
       shell: !process.env.npm_execpath && process.platform === 'win32',
     },
   );
-  if (result.status !== 0)
+  if (result.status !== 0) {
     fail(`could not fetch ${specs.join(', ')} (npm's message above says why)`);
+  }
+  return path.join(folder, 'node_modules');
 }
 
 // `why` starts the message of a missing tool: why a build was needed at all.
 function buildFromSource(why) {
   checkTools(why);
-  fetchBuildPackages();
-  const cmakeJs = require.resolve('cmake-js/bin/cmake-js', { paths: [root] });
-  const result = spawnSync(process.execPath, [cmakeJs, 'compile'], { cwd: root, stdio: 'inherit' });
+  const fetched = fetchBuildPackages();
+  const cmakeJs = require.resolve('cmake-js/bin/cmake-js', { paths: [fetched ?? root] });
+  const env = fetched
+    ? {
+        ...process.env,
+        NODE_PATH: [fetched, process.env.NODE_PATH].filter(Boolean).join(path.delimiter),
+      }
+    : process.env;
+  const result = spawnSync(process.execPath, [cmakeJs, 'compile'], {
+    cwd: root,
+    env,
+    stdio: 'inherit',
+  });
   if (result.status !== 0) fail('the build from source failed (the output above says why)');
 }
 

@@ -54,6 +54,8 @@ const runtimes = [
     ],
   },
   {
+    // concurrent-writes.test.js starts writers with `process.execPath -e` and a CommonJS
+    // script, which Deno runs as an ES module.
     name: 'deno 2.9.6',
     platform: 'linux-x64',
     command: () => [
@@ -61,7 +63,7 @@ const runtimes = [
       'test',
       '--allow-all',
       '--unstable-detect-cjs',
-      ...suite,
+      ...without('concurrent-writes'),
     ],
   },
 ];
