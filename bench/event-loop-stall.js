@@ -29,7 +29,11 @@ function underWine() {
   const { windowsNode, runWindows, stopWineserver } = require('../scripts/wine-node');
   const prefix = path.join(root, 'build', 'bench-stall-wine-prefix');
   const args = process.argv.slice(2).filter((arg) => arg !== '--wine');
-  const { status, output } = runWindows(windowsNode('20.20.2'), [path.relative(root, __filename), ...args], { prefix });
+  const { status, output } = runWindows(
+    windowsNode('20.20.2'),
+    [path.relative(root, __filename), ...args],
+    { prefix },
+  );
   process.stdout.write(output);
   stopWineserver(prefix);
   process.exitCode = status;
@@ -89,11 +93,15 @@ async function main() {
     const values = list.map(pick);
     return `${median(values).toFixed(2)} (${Math.min(...values).toFixed(2)}-${Math.max(...values).toFixed(2)})`;
   };
-  console.log(`${process.platform} node ${process.version}: ${reads} reads, ${rounds} rounds, ${inFlight} in flight`);
+  console.log(
+    `${process.platform} node ${process.version}: ${reads} reads, ${rounds} rounds, ${inFlight} in flight`,
+  );
   console.log('| reads | longest stall ms | p99 delay ms | total s |');
   console.log('|---|---|---|---|');
   for (const [name, list] of Object.entries(figures)) {
-    console.log(`| ${name} | ${spread(list, (f) => f.max)} | ${spread(list, (f) => f.p99)} | ${spread(list, (f) => f.seconds)} |`);
+    console.log(
+      `| ${name} | ${spread(list, (f) => f.max)} | ${spread(list, (f) => f.p99)} | ${spread(list, (f) => f.seconds)} |`,
+    );
   }
   registry.removeKey(key, { recursive: true });
 }

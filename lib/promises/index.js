@@ -8,7 +8,7 @@ const { loadNative } = require('../native');
 const { keyPromises } = require('./key-functions');
 const { RegistryError } = require('../keys/registry-error');
 
-const native = loadNative('registry_keys.node').promises;
+const native = loadNative('registry_keys').promises;
 
 const eight = [
   'getString',

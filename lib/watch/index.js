@@ -8,7 +8,7 @@ const { describe } = require('../keys/value-types');
 const { readOptions } = require('../keys/options');
 const { KeyWatcher } = require('./key-watcher');
 
-const native = loadNative('registry_keys.node');
+const native = loadNative('registry_keys');
 const keys = keyFunctions(native);
 const promises = require('../promises');
 const { KeyNotifications } = require('./key-notifications');
@@ -25,13 +25,15 @@ function watchOptions(options) {
     }
   }
   const { subtree = false } = options;
-  if (typeof subtree !== 'boolean') throw new TypeError(`options.subtree must be a boolean: got ${describe(subtree)}`);
+  if (typeof subtree !== 'boolean')
+    throw new TypeError(`options.subtree must be a boolean: got ${describe(subtree)}`);
   const { view } = readOptions({ view: options.view }, []);
   return { subtree, view };
 }
 
 function watch(path, options, listener) {
-  if (typeof options === 'function' && listener === undefined) [options, listener] = [undefined, options];
+  if (typeof options === 'function' && listener === undefined)
+    [options, listener] = [undefined, options];
   if (listener !== undefined && typeof listener !== 'function') {
     throw new TypeError(`listener must be a function: got ${describe(listener)}`);
   }

@@ -23,7 +23,10 @@ class KeyWatcher extends EventEmitter {
     this.#key = key;
     this.#source = source;
     try {
-      this.#exists = source.start(() => this.#changed(), (error) => this.#fail(error));
+      this.#exists = source.start(
+        () => this.#changed(),
+        (error) => this.#fail(error),
+      );
     } catch (error) {
       source.close();
       throw error;

@@ -12,7 +12,8 @@ function* walk(path, subtree, view) {
   const names = yield ['listKeys', path, options];
   if (names === undefined) return undefined;
   const keys = {};
-  for (const name of names) keys[name] = subtree ? yield* walk(`${path}\\${name}`, true, view) : null;
+  for (const name of names)
+    keys[name] = subtree ? yield* walk(`${path}\\${name}`, true, view) : null;
   return { values, keys };
 }
 

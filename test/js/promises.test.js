@@ -12,7 +12,14 @@ const { fixtureKey } = require('../fixtures/registry-fixture');
 const { signatures } = require('../fixtures/call-signatures');
 
 const { promises: mainExportPromises } = registry;
-const fixtureKeys = ['read', 'read\\no-value-here', 'list', 'list\\limits', 'list\\with-default', 'list\\empty'];
+const fixtureKeys = [
+  'read',
+  'read\\no-value-here',
+  'list',
+  'list\\limits',
+  'list\\with-default',
+  'list\\empty',
+];
 const roots = ['HKEY_CURRENT_USER', 'HKEY_LOCAL_MACHINE', 'HKCU', 'HKLM'];
 const scratch = `HKEY_CURRENT_USER\\${fixtureKey}\\promises\\${process.pid}`;
 
@@ -86,7 +93,11 @@ test('reads give what the synchronous reads give, for every fixture key and valu
           ['getUInt32', key, value, 7],
         );
       }
-      calls.push(['readValue', key, 'missing'], ['getString', key, 'missing', 'd'], ['getUInt32', key, 'missing', 3]);
+      calls.push(
+        ['readValue', key, 'missing'],
+        ['getString', key, 'missing', 'd'],
+        ['getUInt32', key, 'missing', 3],
+      );
     }
   }
   calls.push(
@@ -187,11 +198,17 @@ test('1,000 calls in flight on one key end as some serial order would, losing no
   const calls = [];
   const shared = new Set();
   for (let i = 0; i < 1000; i++) {
-    if (i % 4 === 0) calls.push(promises.writeValue(key, `own${i}`, 'REG_DWORD', i).then(() => ['own', i]));
+    if (i % 4 === 0)
+      calls.push(promises.writeValue(key, `own${i}`, 'REG_DWORD', i).then(() => ['own', i]));
     else if (i % 4 === 1) {
       shared.add(i);
-      calls.push(promises.setUInt32(key.replace('HKCU', 'HKEY_CURRENT_USER'), 'shared', i).then((ok) => ['shared', i, ok]));
-    } else if (i % 4 === 2) calls.push(promises.readValue(key, 'shared').then((found) => ['read', found]));
+      calls.push(
+        promises
+          .setUInt32(key.replace('HKCU', 'HKEY_CURRENT_USER'), 'shared', i)
+          .then((ok) => ['shared', i, ok]),
+      );
+    } else if (i % 4 === 2)
+      calls.push(promises.readValue(key, 'shared').then((found) => ['read', found]));
     else calls.push(promises.listValues(key).then((values) => ['list', values]));
   }
   const results = await Promise.all(calls);

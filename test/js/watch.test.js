@@ -24,10 +24,15 @@ async function expectEvents(watcher, action, expected, label) {
   const listener = (event) => seen.push(event);
   watcher.on('change', listener);
   await action();
-  for (let waited = 0; seen.length < expected.length && waited < 5000; waited += 20) await sleep(20);
+  for (let waited = 0; seen.length < expected.length && waited < 5000; waited += 20)
+    await sleep(20);
   await sleep(quietMilliseconds);
   watcher.off('change', listener);
-  assert.deepEqual(seen.map((event) => event.type), expected, label);
+  assert.deepEqual(
+    seen.map((event) => event.type),
+    expected,
+    label,
+  );
   return seen;
 }
 
@@ -48,7 +53,12 @@ test('a value set, changed and removed: one change each', async () => {
   const key = `${base}\\values`;
   createKey(key);
   const watcher = watching(key);
-  const [event] = await expectEvents(watcher, () => writeValue(key, 'v', 'REG_SZ', 'one'), ['change'], 'set');
+  const [event] = await expectEvents(
+    watcher,
+    () => writeValue(key, 'v', 'REG_SZ', 'one'),
+    ['change'],
+    'set',
+  );
   assert.deepEqual(event, { type: 'change', key });
   await expectEvents(watcher, () => writeValue(key, 'v', 'REG_DWORD', 2), ['change'], 'changed');
   await expectEvents(watcher, () => removeValue(key, 'v'), ['change'], 'removed');
@@ -71,14 +81,24 @@ test('sub-keys: a child is seen with and without subtree, a grandchild only with
   ]) {
     const grandchildEvents = subtree ? ['change'] : [];
     const name = `child-${subtree}`;
-    await expectEvents(watcher, () => createKey(`${key}\\${name}`), ['change'], `child created, subtree ${subtree}`);
+    await expectEvents(
+      watcher,
+      () => createKey(`${key}\\${name}`),
+      ['change'],
+      `child created, subtree ${subtree}`,
+    );
     await expectEvents(
       watcher,
       () => writeValue(`${key}\\${name}\\grandchild`, 'v', 'REG_SZ', 'x'),
       grandchildEvents,
       `grandchild written, subtree ${subtree}`,
     );
-    await expectEvents(watcher, () => removeKey(`${key}\\${name}`, { recursive: true }), ['change'], `child removed, subtree ${subtree}`);
+    await expectEvents(
+      watcher,
+      () => removeKey(`${key}\\${name}`, { recursive: true }),
+      ['change'],
+      `child removed, subtree ${subtree}`,
+    );
   }
   flat.close();
   deep.close();
@@ -89,9 +109,19 @@ test('a key that does not exist yet: add, delete, add', async () => {
   const watcher = watching(key, { subtree: true });
   await expectEvents(watcher, () => createKey(`${base}\\later`), [], 'an ancestor created');
   await expectEvents(watcher, () => writeValue(key, 'v', 'REG_SZ', 'x'), ['add'], 'created');
-  await expectEvents(watcher, () => removeKey(`${base}\\later`, { recursive: true }), ['delete'], 'removed with its ancestors');
+  await expectEvents(
+    watcher,
+    () => removeKey(`${base}\\later`, { recursive: true }),
+    ['delete'],
+    'removed with its ancestors',
+  );
   await expectEvents(watcher, () => createKey(key), ['add'], 'created again');
-  await expectEvents(watcher, () => writeValue(key, 'v', 'REG_SZ', 'y'), ['change'], 'then changed');
+  await expectEvents(
+    watcher,
+    () => writeValue(key, 'v', 'REG_SZ', 'y'),
+    ['change'],
+    'then changed',
+  );
   watcher.close();
 });
 
@@ -128,16 +158,35 @@ test('a change made by another process', async () => {
   watcher.close();
 });
 
-test('a change made by Wine\'s reg.exe', { skip: process.platform !== 'win32' && 'the Windows build runs reg.exe; the Linux build is checked against Wine by test/watch-wine' }, async () => {
-  const key = `${base}\\reg-exe`;
-  const longKey = key.replace('HKCU', 'HKEY_CURRENT_USER');
-  const watcher = watching(key);
-  const reg = (...args) => assert.equal(spawnSync('reg.exe', args, { stdio: 'ignore' }).status, 0);
-  await expectEvents(watcher, () => reg('add', longKey, '/v', 'v', '/d', 'x', '/f'), ['add'], 'reg add');
-  await expectEvents(watcher, () => reg('add', longKey, '/v', 'v', '/d', 'y', '/f'), ['change'], 'reg add again');
-  await expectEvents(watcher, () => reg('delete', longKey, '/f'), ['delete'], 'reg delete');
-  watcher.close();
-});
+test(
+  "a change made by Wine's reg.exe",
+  {
+    skip:
+      process.platform !== 'win32' &&
+      'the Windows build runs reg.exe; the Linux build is checked against Wine by test/watch-wine',
+  },
+  async () => {
+    const key = `${base}\\reg-exe`;
+    const longKey = key.replace('HKCU', 'HKEY_CURRENT_USER');
+    const watcher = watching(key);
+    const reg = (...args) =>
+      assert.equal(spawnSync('reg.exe', args, { stdio: 'ignore' }).status, 0);
+    await expectEvents(
+      watcher,
+      () => reg('add', longKey, '/v', 'v', '/d', 'x', '/f'),
+      ['add'],
+      'reg add',
+    );
+    await expectEvents(
+      watcher,
+      () => reg('add', longKey, '/v', 'v', '/d', 'y', '/f'),
+      ['change'],
+      'reg add again',
+    );
+    await expectEvents(watcher, () => reg('delete', longKey, '/f'), ['delete'], 'reg delete');
+    watcher.close();
+  },
+);
 
 test('close() in the listener ends the events', async () => {
   const key = `${base}\\close-in-listener`;
@@ -161,10 +210,14 @@ test('100 watchers at once, each told of its own key only', async () => {
   const seen = keys.map(() => []);
   const watchers = keys.map((key, i) => watching(key, (event) => seen[i].push(event.key)));
   keys.forEach((key, i) => i % 2 === 0 && writeValue(key, 'v', 'REG_DWORD', i));
-  for (let waited = 0; seen.filter((s) => s.length).length < 50 && waited < 10000; waited += 50) await sleep(50);
+  for (let waited = 0; seen.filter((s) => s.length).length < 50 && waited < 10000; waited += 50)
+    await sleep(50);
   await sleep(quietMilliseconds);
   watchers.forEach((watcher) => watcher.close());
-  assert.deepEqual(seen, keys.map((key, i) => (i % 2 === 0 ? [key] : [])));
+  assert.deepEqual(
+    seen,
+    keys.map((key, i) => (i % 2 === 0 ? [key] : [])),
+  );
 });
 
 test('arguments are checked before anything is watched', () => {
@@ -176,7 +229,7 @@ test('arguments are checked before anything is watched', () => {
   assert.throws(() => watch(base, {}, 'listener'), TypeError);
 });
 
-test('closed watchers leave no handle behind; unref\'d ones let the process exit', async () => {
+test("closed watchers leave no handle behind; unref'd ones let the process exit", async () => {
   const key = `${base}\\handles`;
   createKey(key);
   const handles = () => process._getActiveHandles().length;

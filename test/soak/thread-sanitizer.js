@@ -22,14 +22,26 @@ function run(title, command, args, env = process.env) {
   console.log(`== ${title}: ${((Date.now() - started) / 1000).toFixed(1)} s`);
 }
 
-if (process.platform === 'win32') throw new Error('the thread stress exercises the Linux layer only');
+if (process.platform === 'win32')
+  throw new Error('the thread stress exercises the Linux layer only');
 const flags = '-fsanitize=thread -g -O1 -fno-omit-frame-pointer';
 run('configure with ThreadSanitizer', 'cmake', [
-  '-S', root, '-B', buildDir, '-DREGISTRY_ADDON_TESTS=ON', '-DCMAKE_BUILD_TYPE=RelWithDebInfo',
-  `-DCMAKE_CXX_FLAGS=${flags}`, '-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread',
+  '-S',
+  root,
+  '-B',
+  buildDir,
+  '-DREGISTRY_ADDON_TESTS=ON',
+  '-DCMAKE_BUILD_TYPE=RelWithDebInfo',
+  `-DCMAKE_CXX_FLAGS=${flags}`,
+  '-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread',
 ]);
 run('build', 'cmake', ['--build', buildDir, '--parallel', '2', '--target', 'thread_stress']);
-run('thread stress under ThreadSanitizer', path.join(buildDir, 'test', 'soak', 'thread_stress'), process.argv.slice(2), {
-  ...process.env,
-  TSAN_OPTIONS: 'halt_on_error=1 second_deadlock_stack=1',
-});
+run(
+  'thread stress under ThreadSanitizer',
+  path.join(buildDir, 'test', 'soak', 'thread_stress'),
+  process.argv.slice(2),
+  {
+    ...process.env,
+    TSAN_OPTIONS: 'halt_on_error=1 second_deadlock_stack=1',
+  },
+);

@@ -15,7 +15,9 @@ const env = { ...process.env, WINEDEBUG: '-all' };
 function run(command, args) {
   return new Promise((resolve, reject) => {
     spawn(command, args, { env, stdio: 'ignore' }).on('exit', (status) =>
-      status === 0 ? resolve() : reject(new Error(`${command} ${args.join(' ')} exited with ${status}`)),
+      status === 0
+        ? resolve()
+        : reject(new Error(`${command} ${args.join(' ')} exited with ${status}`)),
     );
   });
 }
@@ -26,25 +28,31 @@ async function wineReg(...args) {
   await run('wineserver', ['-w']);
 }
 
-test('a key changed by wine reg is reported once its server saves', { skip: (process.platform !== 'linux' || !hasCommand('wine')) && 'needs the Linux build and Wine' }, async () => {
-  await run('wineserver', ['-w']);
-  const events = [];
-  const watcher = watch(key, (event) => events.push(event.type));
-  try {
-    const expect = async (expected, label) => {
-      for (let waited = 0; events.length < expected.length && waited < 10000; waited += 50) {
-        await new Promise((resolve) => setTimeout(resolve, 50));
-      }
-      await new Promise((resolve) => setTimeout(resolve, 300));
-      assert.deepEqual(events, expected, label);
-    };
-    await wineReg('add', key, '/v', 'v', '/d', 'one', '/f');
-    await expect(['add'], 'created');
-    await wineReg('add', key, '/v', 'v', '/d', 'two', '/f');
-    await expect(['add', 'change'], 'changed');
-    await wineReg('delete', key, '/f');
-    await expect(['add', 'change', 'delete'], 'removed');
-  } finally {
-    watcher.close();
-  }
-});
+test(
+  'a key changed by wine reg is reported once its server saves',
+  {
+    skip: (process.platform !== 'linux' || !hasCommand('wine')) && 'needs the Linux build and Wine',
+  },
+  async () => {
+    await run('wineserver', ['-w']);
+    const events = [];
+    const watcher = watch(key, (event) => events.push(event.type));
+    try {
+      const expect = async (expected, label) => {
+        for (let waited = 0; events.length < expected.length && waited < 10000; waited += 50) {
+          await new Promise((resolve) => setTimeout(resolve, 50));
+        }
+        await new Promise((resolve) => setTimeout(resolve, 300));
+        assert.deepEqual(events, expected, label);
+      };
+      await wineReg('add', key, '/v', 'v', '/d', 'one', '/f');
+      await expect(['add'], 'created');
+      await wineReg('add', key, '/v', 'v', '/d', 'two', '/f');
+      await expect(['add', 'change'], 'changed');
+      await wineReg('delete', key, '/f');
+      await expect(['add', 'change', 'delete'], 'removed');
+    } finally {
+      watcher.close();
+    }
+  },
+);
