@@ -10,11 +10,11 @@ LSTATUS OpenKey::open(HKEY root, const WCHAR* subKey, REGSAM access) {
   return status;
 }
 
-LSTATUS OpenKey::create(HKEY root, const WCHAR* subKey) {
+LSTATUS OpenKey::create(HKEY root, const WCHAR* subKey, DWORD* disposition) {
   close();
   HKEY created = nullptr;
   LSTATUS status = RegCreateKeyExW(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
-                                   nullptr, &created, nullptr);
+                                   nullptr, &created, disposition);
   if (status == ERROR_SUCCESS) key_ = created;
   return status;
 }

@@ -14,8 +14,9 @@ class OpenKey {
 
   // RegOpenKeyExW; on success this owner holds the key.
   LSTATUS open(HKEY root, const WCHAR* subKey, REGSAM access);
-  // RegCreateKeyExW for writing, creating the key when it is missing.
-  LSTATUS create(HKEY root, const WCHAR* subKey);
+  // RegCreateKeyExW for writing, creating the key when it is missing; `disposition`, when
+  // given, receives REG_CREATED_NEW_KEY or REG_OPENED_EXISTING_KEY.
+  LSTATUS create(HKEY root, const WCHAR* subKey, DWORD* disposition = nullptr);
   HKEY get() const { return key_; }
 
  private:

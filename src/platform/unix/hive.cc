@@ -1,6 +1,7 @@
 #include "hive.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <set>
 
@@ -213,6 +214,17 @@ void HiveKey::append_text(std::string& out) const {
   for (const KeyLine& line : lines_) out += line.text;
 }
 
+namespace {
+
+std::uint64_t next_generation() {
+  static std::atomic<std::uint64_t> counter{0};
+  return ++counter;
+}
+
+}  // namespace
+
+Hive::Hive() : generation_(next_generation()) {}
+
 std::unique_ptr<Hive> Hive::parse(std::string text) {
   std::unique_ptr<Hive> hive(new Hive());
   hive->source_ = std::move(text);
@@ -335,7 +347,25 @@ HiveKey& Hive::obtain(const std::u16string& path, unsigned long long now) {
   });
   HiveKey* added = keys_.insert(position, std::move(key))->get();
   add_to_index(added);
+  generation_ = next_generation();
   return *added;
+}
+
+bool Hive::remove_tree(const std::u16string& folded) {
+  std::u16string prefix = child_prefix(folded);
+  auto inside = [&](const std::u16string& path) {
+    return path == folded || starts_with(path, prefix);
+  };
+  size_t before = keys_.size();
+  index_.erase(std::remove_if(index_.begin(), index_.end(),
+                              [&](const IndexEntry& entry) { return inside(entry.first); }),
+               index_.end());
+  keys_.erase(std::remove_if(keys_.begin(), keys_.end(),
+                             [&](const auto& key) { return inside(fold_name(key->path())); }),
+              keys_.end());
+  if (keys_.size() == before) return false;
+  generation_ = next_generation();
+  return true;
 }
 
 std::string Hive::text() const {

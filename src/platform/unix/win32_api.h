@@ -48,6 +48,10 @@ inline HKEY const HKEY_CURRENT_USER =
     reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<std::intptr_t>(LONG(0x80000001))));
 inline HKEY const HKEY_LOCAL_MACHINE =
     reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<std::intptr_t>(LONG(0x80000002))));
+inline HKEY const HKEY_USERS =
+    reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<std::intptr_t>(LONG(0x80000003))));
+inline HKEY const HKEY_CURRENT_CONFIG =
+    reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<std::intptr_t>(LONG(0x80000005))));
 
 constexpr LONG ERROR_SUCCESS = 0;
 constexpr LONG ERROR_FILE_NOT_FOUND = 2;
@@ -104,6 +108,9 @@ LSTATUS RegQueryInfoKeyW(HKEY key, LPWSTR key_class, LPDWORD class_length, LPDWO
                          LPDWORD security_descriptor_size, PFILETIME last_write_time);
 LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR value_name, LPDWORD value_name_length,
                       LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD data_size);
+LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD name_length, LPDWORD reserved,
+                      LPWSTR key_class, LPDWORD class_length, PFILETIME last_write_time);
+LSTATUS RegDeleteTreeW(HKEY key, LPCWSTR sub_key);
 LSTATUS RegCloseKey(HKEY key);
 
 int MultiByteToWideChar(UINT code_page, DWORD flags, LPCCH input, int input_size, LPWSTR output,

@@ -1,0 +1,14 @@
+// Writes a key and its whole tree as .reg text, reading it through the Win32 calls: the key,
+// its values in the registry's order, then each sub-key's tree in the registry's order.
+#pragma once
+
+#include "reg_files/reg_failure.h"
+#include "reg_files/reg_model.h"
+
+namespace registry_addon {
+
+// The whole file's text, header included. False, with `failure` set, when a key of the tree
+// cannot be opened or read.
+bool exportRegTree(const RegKeyPath& path, RegFormat format, WideString& text, RegFailure& failure);
+
+}  // namespace registry_addon
