@@ -17,6 +17,7 @@ constexpr HiveId kLockOrder[] = {HiveId::kUser, HiveId::kMachine};
 
 struct HiveCopy {
   std::unique_ptr<Hive> hive;  // null while the hive has no file
+  bool well_formed = true;     // as read; only such a hive may be written back
   bool changed = false;
 };
 
@@ -34,6 +35,7 @@ class HiveTransaction {
       FileState state = read_file(hive_path(prefix_, id), text, identity);
       if (state == FileState::kUnreadable) return ERROR_ACCESS_DENIED;
       if (!text.empty()) copy.hive = Hive::parse(std::move(text));
+      copy.well_formed = copy.hive == nullptr || copy.hive->well_formed();
       found = copies_.emplace(id, std::move(copy)).first;
     }
     hive = found->second.hive.get();
@@ -48,7 +50,7 @@ class HiveTransaction {
     Hive* hive = nullptr;
     if (LONG status = read(id, hive)) return status;
     HiveCopy& copy = copies_[id];
-    if (hive != nullptr && !hive->well_formed()) return ERROR_BADDB;
+    if (!copy.well_formed) return ERROR_BADDB;
     if (hive == nullptr) copy.hive = Hive::create(new_hive_header(id));
     bool changed = false;
     LONG status = change(*copy.hive, changed);
