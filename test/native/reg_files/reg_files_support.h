@@ -44,7 +44,7 @@ inline void writeProbeTree(const std::u16string& path) {
   setValue(key, u"\u540d \U0001F600 \"=;", REG_SZ, utf16Bytes(std::u16string(u"\u00e9") + u'\0'));
   setValue(key, u"expand", REG_EXPAND_SZ, utf16Bytes(std::u16string(u"%PATH%") + u'\0'));
   setValue(key, u"multi", REG_MULTI_SZ, utf16Bytes(std::u16string(u"a\0b\0\0", 5)));
-  setValue(key, u"dword", REG_DWORD, "\x2a\x00\x00\x80");
+  setValue(key, u"dword", REG_DWORD, std::string("\x2a\0\0\x80", 4));
   setValue(key, u"dword 3", REG_DWORD, "\x01\x02\x03");
   setValue(key, u"dword be", REG_DWORD_BIG_ENDIAN, std::string("\0\0\0\x2a", 4));
   setValue(key, u"qword", REG_QWORD, std::string("\x01\0\0\0\0\0\0\x80", 8));
