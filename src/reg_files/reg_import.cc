@@ -34,10 +34,10 @@ bool removeTree(const RegKeyPath& path, RegImportSummary& summary, RegFailure& f
 
 bool applyValues(const RegKeyEdit& edit, RegImportSummary& summary, RegFailure& failure) {
   OpenKey key;
-  DWORD disposition = 0;
-  LSTATUS status = key.create(edit.path.root, edit.path.subKey.c_str(), &disposition);
+  bool created = false;
+  LSTATUS status = key.create(edit.path.root, edit.path.subKey.c_str(), KEY_SET_VALUE, created);
   if (status != ERROR_SUCCESS) return fail(failure, status, "RegCreateKeyExW", edit.path);
-  if (disposition == REG_CREATED_NEW_KEY) summary.keysCreated.push_back(fullPath(edit.path));
+  if (created) summary.keysCreated.push_back(fullPath(edit.path));
   for (const RegValueEdit& line : edit.values) {
     const RegValue& value = line.value;
     if (line.remove) {

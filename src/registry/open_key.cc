@@ -10,12 +10,23 @@ LSTATUS OpenKey::open(HKEY root, const WCHAR* subKey, REGSAM access) {
   return status;
 }
 
-LSTATUS OpenKey::create(HKEY root, const WCHAR* subKey, DWORD* disposition) {
+LSTATUS OpenKey::create(HKEY root, const WCHAR* subKey) {
   close();
   HKEY created = nullptr;
   LSTATUS status = RegCreateKeyExW(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
-                                   nullptr, &created, disposition);
+                                   nullptr, &created, nullptr);
   if (status == ERROR_SUCCESS) key_ = created;
+  return status;
+}
+
+LSTATUS OpenKey::create(HKEY root, const WCHAR* subKey, REGSAM access, bool& created) {
+  close();
+  HKEY opened = nullptr;
+  DWORD disposition = 0;
+  LSTATUS status = RegCreateKeyExW(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, access,
+                                   nullptr, &opened, &disposition);
+  if (status == ERROR_SUCCESS) key_ = opened;
+  created = disposition == REG_CREATED_NEW_KEY;
   return status;
 }
 

@@ -14,9 +14,10 @@ class OpenKey {
 
   // RegOpenKeyExW; on success this owner holds the key.
   LSTATUS open(HKEY root, const WCHAR* subKey, REGSAM access);
-  // RegCreateKeyExW for writing, creating the key when it is missing; `disposition`, when
-  // given, receives REG_CREATED_NEW_KEY or REG_OPENED_EXISTING_KEY.
-  LSTATUS create(HKEY root, const WCHAR* subKey, DWORD* disposition = nullptr);
+  // RegCreateKeyExW for writing, creating the key when it is missing.
+  LSTATUS create(HKEY root, const WCHAR* subKey);
+  // RegCreateKeyExW with `access`; `created` tells whether the key was made by this call.
+  LSTATUS create(HKEY root, const WCHAR* subKey, REGSAM access, bool& created);
   HKEY get() const { return key_; }
 
  private:

@@ -1,7 +1,6 @@
 #include "hive.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <set>
 
@@ -214,17 +213,6 @@ void HiveKey::append_text(std::string& out) const {
   for (const KeyLine& line : lines_) out += line.text;
 }
 
-namespace {
-
-std::uint64_t next_generation() {
-  static std::atomic<std::uint64_t> counter{0};
-  return ++counter;
-}
-
-}  // namespace
-
-Hive::Hive() : generation_(next_generation()) {}
-
 std::unique_ptr<Hive> Hive::parse(std::string text) {
   std::unique_ptr<Hive> hive(new Hive());
   hive->source_ = std::move(text);
@@ -307,6 +295,7 @@ bool Hive::exists(const std::u16string& folded) const {
 }
 
 std::vector<std::u16string> Hive::sub_key_names(const std::u16string& folded) const {
+  if (listed_.valid && listed_.folded == folded) return listed_.names;
   std::u16string prefix = child_prefix(folded);
   std::set<std::u16string> folded_names;
   std::vector<std::u16string> names;
@@ -319,7 +308,25 @@ std::vector<std::u16string> Hive::sub_key_names(const std::u16string& folded) co
       names.push_back(std::move(original));
     }
   }
+  listed_ = {true, folded, names};
   return names;
+}
+
+bool Hive::remove_tree(const std::u16string& folded) {
+  std::u16string prefix = child_prefix(folded);
+  std::set<const HiveKey*> removed;
+  auto in_tree = [&](const IndexEntry& entry) {
+    if (entry.first != folded && !starts_with(entry.first, prefix)) return false;
+    removed.insert(entry.second);
+    return true;
+  };
+  index_.erase(std::remove_if(index_.begin(), index_.end(), in_tree), index_.end());
+  if (removed.empty()) return false;
+  listed_.valid = false;
+  keys_.erase(std::remove_if(keys_.begin(), keys_.end(),
+                             [&](const auto& key) { return removed.count(key.get()) != 0; }),
+              keys_.end());
+  return true;
 }
 
 std::u16string Hive::spelled_as_stored(const std::u16string& path) const {
@@ -349,25 +356,8 @@ HiveKey& Hive::obtain(const std::u16string& path, unsigned long long now) {
       });
   HiveKey* added = keys_.insert(position, std::move(key))->get();
   add_to_index(added);
-  generation_ = next_generation();
+  listed_.valid = false;
   return *added;
-}
-
-bool Hive::remove_tree(const std::u16string& folded) {
-  std::u16string prefix = child_prefix(folded);
-  auto inside = [&](const std::u16string& path) {
-    return path == folded || starts_with(path, prefix);
-  };
-  size_t before = keys_.size();
-  index_.erase(std::remove_if(index_.begin(), index_.end(),
-                              [&](const IndexEntry& entry) { return inside(entry.first); }),
-               index_.end());
-  keys_.erase(std::remove_if(keys_.begin(), keys_.end(),
-                             [&](const auto& key) { return inside(fold_name(key->path())); }),
-              keys_.end());
-  if (keys_.size() == before) return false;
-  generation_ = next_generation();
-  return true;
 }
 
 std::string Hive::text() const {

@@ -3,7 +3,6 @@
 // when first used; only keys that change are written anew, every other byte stays as read.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,16 +72,13 @@ class Hive {
   HiveKey& obtain(const std::u16string& path, unsigned long long now);
   // The names of the direct sub-keys of a key.
   std::vector<std::u16string> sub_key_names(const std::u16string& folded) const;
-  // Removes the key and every key below it; false when none of them is in the hive.
+  // Removes the key and every key below it; false when none of them has a block.
   bool remove_tree(const std::u16string& folded);
-  // Differs for every hive object and changes whenever a key is added or removed, so a list
-  // of sub-keys computed once can be reused while it is the same.
-  std::uint64_t generation() const { return generation_; }
 
   std::string text() const;
 
  private:
-  Hive();
+  Hive() = default;
   void add_to_index(HiveKey* key);
   std::u16string spelled_as_stored(const std::u16string& path) const;
 
@@ -91,7 +87,14 @@ class Hive {
   bool structure_ok_ = true;
   std::vector<std::unique_ptr<HiveKey>> keys_;              // file order
   std::vector<std::pair<std::u16string, HiveKey*>> index_;  // by folded path
-  std::uint64_t generation_;
+  // The last list of sub-keys asked for, kept until a key is added or removed: enumerating a
+  // key asks for the same list once per index.
+  struct SubKeyList {
+    bool valid = false;
+    std::u16string folded;
+    std::vector<std::u16string> names;
+  };
+  mutable SubKeyList listed_;
 };
 
 // The order Wine writes keys in: component by component, as compare_names_for_file.

@@ -74,6 +74,7 @@ constexpr REGSAM KEY_ENUMERATE_SUB_KEYS = 0x0008;
 constexpr REGSAM KEY_NOTIFY = 0x0010;
 constexpr REGSAM KEY_WOW64_64KEY = 0x0100;
 constexpr REGSAM KEY_WOW64_32KEY = 0x0200;
+constexpr REGSAM DELETE = 0x00010000;
 constexpr REGSAM READ_CONTROL = 0x00020000;
 constexpr REGSAM KEY_READ = READ_CONTROL | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY;
 
@@ -108,10 +109,12 @@ LSTATUS RegQueryInfoKeyW(HKEY key, LPWSTR key_class, LPDWORD class_length, LPDWO
                          LPDWORD security_descriptor_size, PFILETIME last_write_time);
 LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR value_name, LPDWORD value_name_length,
                       LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD data_size);
+LSTATUS RegCloseKey(HKEY key);
+// Implemented in registry_keys_api.cc.
 LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD name_length, LPDWORD reserved,
                       LPWSTR key_class, LPDWORD class_length, PFILETIME last_write_time);
+LSTATUS RegDeleteKeyExW(HKEY key, LPCWSTR sub_key, REGSAM view, DWORD reserved);
 LSTATUS RegDeleteTreeW(HKEY key, LPCWSTR sub_key);
-LSTATUS RegCloseKey(HKEY key);
 
 int MultiByteToWideChar(UINT code_page, DWORD flags, LPCCH input, int input_size, LPWSTR output,
                         int output_size);
