@@ -34,7 +34,7 @@ int exportFile(const std::string& path, const std::string& file, RegFormat forma
   }
   WideString text;
   RegFailure failure;
-  if (!exportRegTree(*split, format, text, failure)) return failed(failure);
+  if (!exportRegTree(*split, KEY_WOW64_64KEY, format, text, failure)) return failed(failure);
   std::ofstream(file, std::ios::binary) << encodeRegText(text, format);
   return 0;
 }
@@ -50,7 +50,7 @@ int importFile(const std::string& file) {
   }
   RegImportSummary summary;
   RegFailure failure;
-  if (!applyRegScript(script, summary, failure)) return failed(failure);
+  if (!applyRegScript(script, KEY_WOW64_64KEY, summary, failure)) return failed(failure);
   std::printf("%zu keys created, %zu removed, %zu values written, %zu removed\n",
               summary.keysCreated.size(), summary.keysRemoved.size(), summary.valuesWritten.size(),
               summary.valuesRemoved.size());

@@ -15,12 +15,13 @@ constexpr std::size_t kValueNameBufferLength = 16384;
 
 class TreeWriter {
  public:
-  TreeWriter(const RegKeyPath& top, RegFormat format, WideString& text, RegFailure& failure)
-      : top_(top), format_(format), text_(text), failure_(failure) {}
+  TreeWriter(const RegKeyPath& top, REGSAM view, RegFormat format, WideString& text,
+             RegFailure& failure)
+      : top_(top), view_(view), format_(format), text_(text), failure_(failure) {}
 
   bool write(const WideString& subKey) {
     OpenKey key;
-    LSTATUS status = key.open(top_.root, subKey.c_str(), KEY_READ);
+    LSTATUS status = key.open(top_.root, subKey.c_str(), KEY_READ | view_);
     if (status != ERROR_SUCCESS) return fail(status, "RegOpenKeyExW", subKey);
     appendRegKeyLine(text_, top_.rootName, subKey);
     if (!writeValues(key.get(), subKey)) return false;
@@ -82,6 +83,7 @@ class TreeWriter {
   }
 
   const RegKeyPath& top_;
+  REGSAM view_;
   RegFormat format_;
   WideString& text_;
   RegFailure& failure_;
@@ -93,10 +95,10 @@ class TreeWriter {
 
 }  // namespace
 
-bool exportRegTree(const RegKeyPath& path, RegFormat format, WideString& text,
+bool exportRegTree(const RegKeyPath& path, REGSAM view, RegFormat format, WideString& text,
                    RegFailure& failure) {
   appendRegHeader(text, format);
-  return TreeWriter(path, format, text, failure).write(path.subKey);
+  return TreeWriter(path, view, format, text, failure).write(path.subKey);
 }
 
 }  // namespace registry_addon

@@ -7,8 +7,10 @@
 
 namespace registry_addon {
 
-// The whole file's text, header included. False, with `failure` set, when a key of the tree
-// cannot be opened or read.
-bool exportRegTree(const RegKeyPath& path, RegFormat format, WideString& text, RegFailure& failure);
+// The whole file's text, header included, read in the registry view `view` (KEY_WOW64_64KEY or
+// KEY_WOW64_32KEY). False, with `failure` set, when a key of the tree cannot be opened or read
+// (ERROR_FILE_NOT_FOUND when the key itself does not exist).
+bool exportRegTree(const RegKeyPath& path, REGSAM view, RegFormat format, WideString& text,
+                   RegFailure& failure);
 
 }  // namespace registry_addon

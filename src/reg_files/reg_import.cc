@@ -1,5 +1,6 @@
 #include "reg_files/reg_import.h"
 
+#include "key_operations/key_changes.h"
 #include "registry/open_key.h"
 #include "registry/registry_batch.h"
 
@@ -19,23 +20,24 @@ bool fail(RegFailure& failure, LSTATUS status, const char* syscall, const RegKey
   return false;
 }
 
-bool removeTree(const RegKeyPath& path, RegImportSummary& summary, RegFailure& failure) {
-  {
-    OpenKey existing;
-    LSTATUS status = existing.open(path.root, path.subKey.c_str(), KEY_READ);
-    if (status == ERROR_FILE_NOT_FOUND) return true;
-    if (status != ERROR_SUCCESS) return fail(failure, status, "RegOpenKeyExW", path);
+bool removeTree(const RegKeyPath& path, REGSAM view, RegImportSummary& summary,
+                RegFailure& failure) {
+  try {
+    if (removeRegistryKey(KeyTarget{path.root, path.subKey, view}, true)) {
+      summary.keysRemoved.push_back(fullPath(path));
+    }
+    return true;
+  } catch (const RegistryFailure& error) {
+    return fail(failure, error.status(), error.call(), path);
   }
-  LSTATUS status = RegDeleteTreeW(path.root, path.subKey.c_str());
-  if (status != ERROR_SUCCESS) return fail(failure, status, "RegDeleteTreeW", path);
-  summary.keysRemoved.push_back(fullPath(path));
-  return true;
 }
 
-bool applyValues(const RegKeyEdit& edit, RegImportSummary& summary, RegFailure& failure) {
+bool applyValues(const RegKeyEdit& edit, REGSAM view, RegImportSummary& summary,
+                 RegFailure& failure) {
   OpenKey key;
   bool created = false;
-  LSTATUS status = key.create(edit.path.root, edit.path.subKey.c_str(), KEY_SET_VALUE, created);
+  LSTATUS status =
+      key.create(edit.path.root, edit.path.subKey.c_str(), KEY_SET_VALUE | view, created);
   if (status != ERROR_SUCCESS) return fail(failure, status, "RegCreateKeyExW", edit.path);
   if (created) summary.keysCreated.push_back(fullPath(edit.path));
   for (const RegValueEdit& line : edit.values) {
@@ -58,11 +60,12 @@ bool applyValues(const RegKeyEdit& edit, RegImportSummary& summary, RegFailure& 
 
 }  // namespace
 
-bool applyRegScript(const RegScript& script, RegImportSummary& summary, RegFailure& failure) {
+bool applyRegScript(const RegScript& script, REGSAM view, RegImportSummary& summary,
+                    RegFailure& failure) {
   RegistryBatch batch;
   for (const RegKeyEdit& edit : script.keys) {
-    bool applied =
-        edit.remove ? removeTree(edit.path, summary, failure) : applyValues(edit, summary, failure);
+    bool applied = edit.remove ? removeTree(edit.path, view, summary, failure)
+                               : applyValues(edit, view, summary, failure);
     if (!applied) return false;
   }
   LSTATUS status = batch.commit();

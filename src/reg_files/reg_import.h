@@ -19,7 +19,9 @@ struct RegImportSummary {
   std::vector<std::pair<WideString, WideString>> valuesRemoved;
 };
 
+// Applies the file's keys in the registry view `view` (KEY_WOW64_64KEY or KEY_WOW64_32KEY).
 // False, with `failure` set, when a registry call fails; on Linux nothing is changed then.
-bool applyRegScript(const RegScript& script, RegImportSummary& summary, RegFailure& failure);
+bool applyRegScript(const RegScript& script, REGSAM view, RegImportSummary& summary,
+                    RegFailure& failure);
 
 }  // namespace registry_addon

@@ -71,7 +71,7 @@ inline std::string exportBytes(const std::string& path, RegFormat format = RegFo
   if (!split) return "";
   WideString text;
   RegFailure failure;
-  if (!exportRegTree(*split, format, text, failure)) return "";
+  if (!exportRegTree(*split, KEY_WOW64_64KEY, format, text, failure)) return "";
   return encodeRegText(text, format);
 }
 
@@ -92,7 +92,7 @@ inline LSTATUS importBytes(const std::string& bytes, RegImportSummary* summary =
   EXPECT_TRUE(parseRegFile(bytes, script, error)) << error.line << ": " << error.message;
   RegImportSummary ignored;
   RegFailure failure;
-  if (applyRegScript(script, summary != nullptr ? *summary : ignored, failure)) {
+  if (applyRegScript(script, KEY_WOW64_64KEY, summary != nullptr ? *summary : ignored, failure)) {
     return ERROR_SUCCESS;
   }
   return failure.status;
