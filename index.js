@@ -2,11 +2,16 @@
 
 const { loadNative } = require('./lib/native');
 const { keyFunctions } = require('./lib/keys');
+const { regFileFunctions } = require('./lib/reg-files');
 const { RegistryError } = require('./lib/keys/registry-error');
 
-// The eight functions of registry.node, then the key functions of registry_keys.node.
+const keys = loadNative('registry_keys.node');
+
+// The eight functions of registry.node, then the key functions and the .reg file functions of
+// registry_keys.node.
 module.exports = {
   ...loadNative('registry.node'),
-  ...keyFunctions(loadNative('registry_keys.node')),
+  ...keyFunctions(keys),
+  ...regFileFunctions(keys),
   RegistryError,
 };
