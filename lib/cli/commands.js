@@ -7,6 +7,7 @@ const registry = require('../..');
 const { hasRootPrefix, listedRoot } = require('./paths');
 const { readString, readNumber, readAny, write } = require('./values');
 const { UsageError } = require('./usage-error');
+const { regFileCommands } = require('./reg-file-commands');
 
 // Text for one value in a listing: numbers as they are, text quoted so that NULs and line
 // breaks stay visible.
@@ -120,6 +121,7 @@ const commands = {
       return written(path, name, write(writable(path), name, value, type));
     },
   },
+  ...regFileCommands,
 };
 
 module.exports = { commands };

@@ -15,6 +15,10 @@ Commands:
   get-setting PATH SETTING           print a setting's value, as a number when it is one
   set-setting PATH SETTING VALUE [--type T]
                                      write a setting's value
+  export PATH [FILE]                 write the key and its whole tree as a .reg file (regedit's
+                                     "Version 5.00" form, UTF-16LE); without FILE, print it
+  import FILE                        apply a .reg file (either form, UTF-16LE or UTF-8): all of
+                                     it, or nothing when it does not parse
 
 PATH begins with HKEY_CURRENT_USER\\, HKEY_LOCAL_MACHINE\\ or HKEY_CLASSES_ROOT\\ (any letter
 case). Without one, get searches all three roots in that order, get-number and get-setting the
@@ -26,5 +30,6 @@ Options:
   --type T    the type a value is written as (set, set-setting)
   -h, --help  print this help
 
-Exit status: 0 done, 1 the value is absent or the write was refused, 2 a usage error.
+Exit status: 0 done, 1 the value is absent, the write was refused, or export or import
+failed, 2 a usage error.
 `;
