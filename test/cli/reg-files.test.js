@@ -31,7 +31,9 @@ test('export to a file, import elsewhere: the same tree', () => {
   const printed = runCli(from, ['export', 'HKCU\\Software\\Example']);
   assert.equal(printed.status, 0, printed.stderr);
   assert.match(printed.stdout, /^Windows Registry Editor Version 5\.00\n\n\[HKEY_CURRENT_USER/);
-  assert.equal(runCli(to, ['export', key]).stdout, printed.stdout);
+  // The same lines; values come back in the order the registry keeps them.
+  const lines = (text) => text.split('\n').sort();
+  assert.deepEqual(lines(runCli(to, ['export', key]).stdout), lines(printed.stdout));
   const json = JSON.parse(runCli(to, ['import', file, '--json']).stdout);
   assert.equal(json.valuesWritten.length, 13);
   assert.deepEqual(json.keysCreated, []);
