@@ -3,8 +3,10 @@
 // The .reg file commands: export a key's tree, import a file. A registry failure or a file
 // that does not parse exits 1 with the RegistryError's message.
 const registry = require('../..');
+const { UsageError } = require('./usage-error');
 
 function failed(json, error) {
+  if (error instanceof TypeError) throw new UsageError(error.message);
   if (!(error instanceof registry.RegistryError)) throw error;
   return {
     status: 1,

@@ -25,12 +25,12 @@ function fileText(bytes) {
 }
 
 // A file that does not parse: the line and what is wrong with it.
-function parseError(error, source) {
+function parseError(error, source, call) {
   const message = `Not a valid .reg file: ${source}, line ${error.line}: ${error.message}`;
   const failure = new RegistryError(message, {
     code: 'ERROR_INVALID_DATA',
     errno: 13,
-    syscall: undefined,
+    syscall: call,
     path: source,
   });
   failure.line = error.line;
@@ -44,13 +44,13 @@ function pairs(flat) {
 }
 
 function regFileFunctions(native) {
-  function importBytes(bytes, source, options) {
+  function importBytes(bytes, source, call, options) {
     const { view } = readOptions(options, []);
     let done;
     try {
       done = native.importRegFile(bytes, view);
     } catch (error) {
-      if (typeof error.line === 'number') throw parseError(error, source);
+      if (typeof error.line === 'number') throw parseError(error, source, call);
       throw isRegistryFailure(error) ? registryError(error, error.path ?? source) : error;
     }
     const [keysCreated, keysRemoved, valuesWritten, valuesRemoved] = done;
@@ -82,7 +82,7 @@ function regFileFunctions(native) {
     importFile(file, options) {
       if (typeof file !== 'string')
         throw new TypeError(`file must be a string: got ${describe(file)}`);
-      return importBytes(fs.readFileSync(file), file, options);
+      return importBytes(fs.readFileSync(file), file, 'importFile', options);
     },
     importText(text, options) {
       if (typeof text !== 'string')
@@ -91,6 +91,7 @@ function regFileFunctions(native) {
       return importBytes(
         Buffer.concat([utf16Mark, Buffer.from(text, 'utf16le')]),
         '(text)',
+        'importText',
         options,
       );
     },

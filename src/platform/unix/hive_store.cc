@@ -92,6 +92,7 @@ unsigned long long file_time_now() {
 }
 
 LONG read_hive(HiveId id, const std::function<LONG(Hive*)>& read) {
+  if (id == HiveId::kUsers) return read(nullptr);
   if (HiveTransaction* transaction = current_transaction()) {
     return transaction_read(*transaction, id, read);
   }
@@ -103,6 +104,8 @@ LONG read_hive(HiveId id, const std::function<LONG(Hive*)>& read) {
 }
 
 LONG write_hive(HiveId id, const std::function<LONG(Hive&, bool& changed)>& change) {
+  // HKEY_USERS itself holds no values, and no keys but the user hives' roots.
+  if (id == HiveId::kUsers) return ERROR_ACCESS_DENIED;
   if (HiveTransaction* transaction = current_transaction()) {
     return transaction_write(*transaction, id, change);
   }

@@ -12,8 +12,8 @@
 namespace registry_unix {
 namespace {
 
-// Every hive a batch may touch, in the order their locks are taken.
-constexpr HiveId kLockOrder[] = {HiveId::kUser, HiveId::kMachine};
+// Every hive file a batch may touch, in the order their locks are taken.
+constexpr HiveId kLockOrder[] = {HiveId::kUser, HiveId::kMachine, HiveId::kDefaultUser};
 
 struct HiveCopy {
   std::unique_ptr<Hive> hive;  // null while the hive has no file
