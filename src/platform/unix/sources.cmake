@@ -5,6 +5,7 @@ set(REGISTRY_UNIX_PLATFORM_SOURCES
   src/platform/unix/hive_file.cc
   src/platform/unix/hive_store.cc
   src/platform/unix/hive_syntax.cc
+  src/platform/unix/hive_transaction.cc
   src/platform/unix/key_handles.cc
   src/platform/unix/key_listing.cc
   src/platform/unix/name_case.cc
