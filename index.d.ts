@@ -124,3 +124,250 @@ export function setBinaryValue(path: string, name: string, text: string): boolea
  * @example deleteKey('HKEY_CURRENT_USER\\Software\\Example', 'Theme')
  */
 export function deleteKey(path: string, name: string): boolean;
+
+// The key functions: sub-keys, typed values of every kind, key creation and removal, key
+// information, every root and both registry views.
+//
+// Paths begin with a root key by its long or short name, in any ASCII letter case:
+// HKEY_CURRENT_USER (HKCU), HKEY_LOCAL_MACHINE (HKLM), HKEY_CLASSES_ROOT (HKCR), HKEY_USERS
+// (HKU), HKEY_CURRENT_CONFIG (HKCC); a root alone names the root key, with or without its
+// backslash. A path without a root, a path or name holding U+0000, and an argument of the
+// wrong type throw a TypeError before anything is done. A registry failure other than "not
+// there" throws a RegistryError.
+
+/** The registry view: 64 (KEY_WOW64_64KEY, the default) or 32 (KEY_WOW64_32KEY). */
+export interface KeyOptions {
+  view?: 64 | 32;
+}
+
+/** Names of the value types; a type without a name is given as its number. */
+export type ValueTypeName =
+  | 'REG_NONE'
+  | 'REG_SZ'
+  | 'REG_EXPAND_SZ'
+  | 'REG_BINARY'
+  | 'REG_DWORD'
+  | 'REG_DWORD_BIG_ENDIAN'
+  | 'REG_LINK'
+  | 'REG_MULTI_SZ'
+  | 'REG_RESOURCE_LIST'
+  | 'REG_FULL_RESOURCE_DESCRIPTOR'
+  | 'REG_RESOURCE_REQUIREMENTS_LIST'
+  | 'REG_QWORD';
+
+type BytesTypeName = Exclude<
+  ValueTypeName,
+  'REG_SZ' | 'REG_EXPAND_SZ' | 'REG_MULTI_SZ' | 'REG_DWORD' | 'REG_DWORD_BIG_ENDIAN' | 'REG_QWORD'
+>;
+
+/**
+ * A value as read. `data` takes the form of its type: a string (REG_SZ, REG_EXPAND_SZ: the
+ * UTF-16 code units less one final NUL), a string array (REG_MULTI_SZ), a number (REG_DWORD,
+ * REG_DWORD_BIG_ENDIAN), a bigint (REG_QWORD), else the bytes. Data whose size does not fit its
+ * type (an odd number of bytes for a string, a REG_DWORD of other than 4 bytes) is the bytes as
+ * stored. Bytes are a Node.js Buffer, declared as the Uint8Array it extends so that these
+ * declarations need no Node.js types. Narrow on `type`, then on `data instanceof Uint8Array`.
+ */
+export type TypedValue =
+  | { type: 'REG_SZ' | 'REG_EXPAND_SZ'; data: string | Uint8Array }
+  | { type: 'REG_MULTI_SZ'; data: string[] | Uint8Array }
+  | { type: 'REG_DWORD' | 'REG_DWORD_BIG_ENDIAN'; data: number | Uint8Array }
+  | { type: 'REG_QWORD'; data: bigint | Uint8Array }
+  | { type: BytesTypeName | number; data: Uint8Array };
+
+/** A value as listed: its name ("" for the default value), type and data. */
+export type NamedValue = TypedValue & { name: string };
+
+export interface KeyInfo {
+  /** The number of sub-keys. */
+  subKeys: number;
+  /** The number of values. */
+  values: number;
+  /** When the key or its values last changed, as the registry keeps it. */
+  lastWriteTime: Date;
+}
+
+/** A registry failure other than "not there". */
+export class RegistryError extends Error {
+  name: 'RegistryError';
+  /** The Win32 error name, such as 'ERROR_ACCESS_DENIED'. */
+  code: string;
+  /** The Win32 error number. */
+  errno: number;
+  /** The Win32 function that failed, such as 'RegCreateKeyExW'. */
+  syscall: string;
+  /** The path the call was given. */
+  path: string;
+  /** For a .reg file that does not parse: the line at fault (code 'ERROR_INVALID_DATA'). */
+  line?: number;
+}
+
+/**
+ * The names of the key's sub-keys, in the registry's order.
+ * @returns The names, or `undefined` when the key does not exist.
+ * @example listKeys('HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall')
+ */
+export function listKeys(path: string, options?: KeyOptions): string[] | undefined;
+
+/**
+ * Every value of the key with its type and data, in the registry's order.
+ * @returns The values, or `undefined` when the key does not exist.
+ * @example listValues('HKCU\\Environment')
+ */
+export function listValues(path: string, options?: KeyOptions): NamedValue[] | undefined;
+
+/**
+ * One value. With `expand: true` a REG_EXPAND_SZ comes back with the environment variables it
+ * names replaced (its type still 'REG_EXPAND_SZ').
+ * @param name Value name; "" is the key's default value.
+ * @returns The value, or `undefined` when the key or the value does not exist.
+ * @example readValue('HKCU\\Environment', 'TEMP', { expand: true })
+ */
+export function readValue(
+  path: string,
+  name: string,
+  options?: KeyOptions & { expand?: boolean },
+): TypedValue | undefined;
+
+/**
+ * The numbers of sub-keys and values, and the time of the key's last change.
+ * @returns The information, or `undefined` when the key does not exist.
+ */
+export function keyInfo(path: string, options?: KeyOptions): KeyInfo | undefined;
+
+/**
+ * Creates the key and any missing keys above it.
+ * @returns `true` when the key was created, `false` when it existed (a root always does).
+ */
+export function createKey(path: string, options?: KeyOptions): boolean;
+
+/**
+ * Writes a value, creating the key and the keys above it. The data is checked against the
+ * type first (a wrong kind is a TypeError, a number out of range or a fraction a RangeError),
+ * and nothing is written when it does not fit. A Buffer (any Uint8Array) is stored as it is, for
+ * any type. REG_MULTI_SZ refuses empty strings, which would end the list.
+ */
+export function writeValue(
+  path: string,
+  name: string,
+  type: 'REG_SZ' | 'REG_EXPAND_SZ',
+  data: string | Uint8Array,
+  options?: KeyOptions,
+): void;
+export function writeValue(
+  path: string,
+  name: string,
+  type: 'REG_MULTI_SZ',
+  data: readonly string[] | Uint8Array,
+  options?: KeyOptions,
+): void;
+export function writeValue(
+  path: string,
+  name: string,
+  type: 'REG_DWORD' | 'REG_DWORD_BIG_ENDIAN',
+  data: number | Uint8Array,
+  options?: KeyOptions,
+): void;
+/** A REG_QWORD takes a bigint, or a number that is a safe integer. */
+export function writeValue(
+  path: string,
+  name: string,
+  type: 'REG_QWORD',
+  data: bigint | number | Uint8Array,
+  options?: KeyOptions,
+): void;
+export function writeValue(
+  path: string,
+  name: string,
+  type: BytesTypeName | number,
+  data: Uint8Array,
+  options?: KeyOptions,
+): void;
+
+/** @returns `true` when the value was there and is removed, `false` when it or its key was not. */
+export function removeValue(path: string, name: string, options?: KeyOptions): boolean;
+
+/**
+ * Removes the key; with `recursive: true`, its whole tree. A key with sub-keys and no
+ * `recursive` throws a RegistryError and is left as it was. A root cannot be removed
+ * (TypeError).
+ * @returns `true` when the key was there, `false` when not.
+ */
+export function removeKey(path: string, options?: KeyOptions & { recursive?: boolean }): boolean;
+
+// .reg files: export a key's tree and import a file, as regedit and reg.exe do. Paths begin
+// with a root key, long or short (HKEY_CURRENT_USER or HKCU, ...). Failures throw a
+// RegistryError with `code`, `errno`, `syscall` and `path`; a file that does not parse throws
+// one with code 'ERROR_INVALID_DATA', `syscall` the function called, and the `line` at fault.
+
+/** Options of exportKey. */
+export interface ExportOptions {
+  /**
+   * 'regedit5' (default): "Windows Registry Editor Version 5.00", UTF-16LE with a byte order
+   * mark. 'regedit4': "REGEDIT4", in UTF-8 (every character, on every machine, instead of the
+   * ANSI code page regedit used).
+   */
+  format?: 'regedit5' | 'regedit4';
+  /** The registry view: 64 (default) or 32. */
+  view?: 64 | 32;
+}
+
+/** Options of importFile and importText. */
+export interface ImportOptions {
+  /** The registry view the file's keys are written in: 64 (default) or 32. */
+  view?: 64 | 32;
+}
+
+/** A value an import wrote or removed: its key's full path and its name ("" for the default). */
+export interface ImportedValue {
+  key: string;
+  name: string;
+}
+
+/** What an import did. Key paths use the long root names, as .reg files do. */
+export interface ImportSummary {
+  /** Keys of [KEY] lines that did not exist before. */
+  keysCreated: string[];
+  /** Keys of [-KEY] lines that existed, removed with their whole trees. */
+  keysRemoved: string[];
+  /** Every value written. */
+  valuesWritten: ImportedValue[];
+  /** Every "name"=- that found its value. */
+  valuesRemoved: ImportedValue[];
+}
+
+/**
+ * Writes the key and its whole tree (the key, its values in the registry's order, then each
+ * sub-key's tree) as regedit writes it: CR LF line ends, `@=` for the default value, "text"
+ * for plain strings, `dword:` for 4-byte numbers, `hex:` / `hex(N):` for every other type and
+ * size, wrapped as regedit wraps them. Reading the file back gives the same types and bytes.
+ *
+ * @param path Registry path of the key, with a root.
+ * @param file Where the file is written; without it, the text is returned.
+ * @returns The text (without the byte order mark) when no file is given.
+ * @throws {RegistryError} When the key does not exist (ERROR_FILE_NOT_FOUND) or cannot be read.
+ * @throws {TypeError} When `path` has no root or an argument is of the wrong kind.
+ * @example exportKey('HKCU\\Software\\Example', 'example.reg')
+ */
+export function exportKey(path: string, file: string, options?: ExportOptions): undefined;
+export function exportKey(path: string, file?: undefined, options?: ExportOptions): string;
+
+/**
+ * Applies a .reg file of either form, UTF-16LE or UTF-8, with or without a byte order mark:
+ * [KEY] creates a key, [-KEY] removes its tree, "name"=- removes a value; comments,
+ * continued lines and short root names are understood. The whole file is read before anything
+ * changes. On Linux each hive the file touches is replaced once, whole, even if the process is
+ * killed meanwhile; on Windows the changes are a series of registry calls.
+ *
+ * @throws {RegistryError} With `line` and code 'ERROR_INVALID_DATA' when the file does not
+ *   parse (nothing is changed), or the registry's code when a change fails.
+ * @example importFile('example.reg').keysCreated
+ */
+export function importFile(file: string, options?: ImportOptions): ImportSummary;
+
+/** importFile for text already in a string. */
+export function importText(text: string, options?: ImportOptions): ImportSummary;
+
+// Promise variants of every function (also require('registry-addon/promises')), and watch().
+export import promises = require('./promises');
+export { watch, WatchOptions, WatchEvent, KeyWatcher } from './watch';

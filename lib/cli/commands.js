@@ -9,6 +9,8 @@ const { readString, readNumber, readAny, write } = require('./values');
 const { storedValue, isString, notReadBy } = require('./stored-value');
 const { refusalReason } = require('./refusal');
 const { UsageError } = require('./usage-error');
+const { keyCommands } = require('./key-commands');
+const { regFileCommands } = require('./reg-file-commands');
 
 // Text for one value in a listing: numbers as they are, text quoted so that NULs and line
 // breaks stay visible.
@@ -152,6 +154,8 @@ const commands = {
       return changed('write', path, name, write(writable(path), name, value, type), name);
     },
   },
+  ...keyCommands,
+  ...regFileCommands,
 };
 
 module.exports = { commands };

@@ -11,6 +11,9 @@ const { UsageError } = require('./usage-error');
 const options = {
   json: { type: 'boolean' },
   type: { type: 'string' },
+  view: { type: 'string' },
+  recursive: { type: 'boolean' },
+  expand: { type: 'boolean' },
   help: { type: 'boolean', short: 'h' },
   version: { type: 'boolean' },
 };
@@ -29,13 +32,22 @@ function parse(argv) {
   if (name === undefined) throw new UsageError('no command given');
   const command = Object.hasOwn(commands, name) ? commands[name] : undefined;
   if (command === undefined) throw new UsageError(`unknown command "${name}"`);
-  if (args.length !== command.args.length) {
+  // Arguments in brackets may be left out.
+  const required = command.args.filter((arg) => !arg.startsWith('[')).length;
+  if (args.length < required || args.length > command.args.length) {
     throw new UsageError(`usage: registry-addon ${name} ${command.args.join(' ')}`);
   }
   if (values.type !== undefined && !command.typed) {
     throw new UsageError(`--type does not apply to ${name}`);
   }
-  return { command, args, type: values.type, json: values.json === true };
+  const flags = {};
+  for (const flag of ['view', 'recursive', 'expand']) {
+    if (values[flag] === undefined) continue;
+    if (!(command.flags ?? []).includes(flag))
+      throw new UsageError(`--${flag} does not apply to ${name}`);
+    flags[flag] = values[flag];
+  }
+  return { command, args, type: values.type, flags, json: values.json === true };
 }
 
 function main(argv, { stdout, stderr }) {
@@ -45,7 +57,9 @@ function main(argv, { stdout, stderr }) {
       stdout.write(parsed.print);
       return 0;
     }
-    const result = parsed.command.run(parsed.args, parsed.type);
+    const result = parsed.command.flags
+      ? parsed.command.run(parsed.args, parsed.flags, parsed.type)
+      : parsed.command.run(parsed.args, parsed.type);
     if (parsed.json) stdout.write(`${JSON.stringify(result.json)}\n`);
     else if (result.text !== undefined) stdout.write(`${result.text}\n`);
     if (result.status !== 0) stderr.write(`registry-addon: ${result.error}\n`);
