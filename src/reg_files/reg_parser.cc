@@ -86,7 +86,7 @@ class Parser {
   bool parseLine() {
     if (line_.find(WCHAR(0)) != WideString::npos) return fail("a NUL character in the line");
     pos_ = 0;
-    if (atLineEnd() || line_[pos_] == '#') return true;
+    if (atLineEnd()) return true;
     if (line_[pos_] == '[') return parseKeyLine();
     if (line_[pos_] == '"' || line_[pos_] == '@') return parseValueLine();
     return fail("not a key line, a value line or a comment: " +

@@ -22,24 +22,30 @@ bool rewrittenByWine(const std::string& line) {
 
 class RegWineInterop : public WinePrefixTest {
  protected:
-  // The hives wineboot made, put back as new files, so no cached copy is taken for them.
-  void resetHives() {
+  // The hives wineboot made, put back as new files (so no cached copy is taken for them),
+  // without the tree of `key`.
+  void resetHives(const std::string& key) {
     for (const char* name : {"system.reg", "user.reg"}) {
       std::filesystem::copy_file(pristine(name), hive(name) + ".new",
                                  std::filesystem::copy_options::overwrite_existing);
       std::filesystem::rename(hive(name) + ".new", hive(name));
     }
+    WideString wide = utf8ToWide(key);
+    std::optional<RegKeyPath> path = splitRegKeyPath(wide.data(), wide.size());
+    ASSERT_TRUE(path);
+    LSTATUS status = RegDeleteTreeW(path->root, path->subKey.c_str());
+    ASSERT_TRUE(status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND) << status;
   }
 
   std::string file(const char* name) { return (std::filesystem::current_path() / name).string(); }
 
-  // The tree after Wine's reg import of `path`, and after this code's import of it, each on
-  // the hives wineboot made.
+  // The tree of `key` after Wine's reg import of `path`, and after this code's import of it,
+  // each on the hives wineboot made with that tree removed.
   void expectSameImports(const std::string& path, const std::string& key) {
-    resetHives();
+    resetHives(key);
     std::string output = wine_reg("import '" + path + "'");
     std::vector<std::string> byWine = exportLines(key);
-    resetHives();
+    resetHives(key);
     ASSERT_EQ(importBytes(read_text(path)), ERROR_SUCCESS);
     std::vector<std::string> byUs = exportLines(key);
     ASSERT_GT(byUs.size(), 25u) << output;
@@ -57,6 +63,17 @@ TEST_F(RegWineInterop, WhatWineExportsImportsHereAsInWine) {
   wine_reg(std::string("export '") + kProbeKey + "' '" + exported + "' /y");
   ASSERT_TRUE(std::filesystem::exists(exported));
   expectSameImports(exported, kProbeKey);
+}
+
+// A tree wineboot made, with neither a symbolic-link key (Wine's export follows a link, its
+// import writes through it) nor a volatile key (Wine's import keeps it out of the hive file).
+TEST_F(RegWineInterop, AStockTreeWineExportsImportsHereAsInWine) {
+  const char key[] =
+      "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Time Zones";
+  const std::string exported = file("wine-stock-export.reg");
+  wine_reg(std::string("export '") + key + "' '" + exported + "' /y");
+  ASSERT_TRUE(std::filesystem::exists(exported));
+  expectSameImports(exported, key);
 }
 
 TEST_F(RegWineInterop, WhatWeExportImportsInWineAsHere) {
