@@ -1,5 +1,8 @@
 'use strict';
 
+const fs = require('node:fs');
+const path = require('node:path');
+
 // Compares the key functions' answers of the Linux build with those under Wine (keys-probe.js
 // lines), allowing only what no hive file can tell the Linux build:
 // - keys that Wine makes in its running server only (volatile keys such as HKLM\HARDWARE):
@@ -41,4 +44,18 @@ function comparableLines(linuxText, windowsText, { fileKeys, savedAt }) {
   return pairs.filter(([l, w]) => l !== w);
 }
 
-module.exports = { comparableLines };
+// The keys to ask about: the roots, and every key the prefix's hive files hold, under the root
+// each file is (HKCU for user.reg, HKU\.Default for userdef.reg).
+function keyList(prefix, hiveKeys) {
+  const roots = { 'system.reg': 'HKLM', 'user.reg': 'HKCU', 'userdef.reg': 'HKU\\.Default' };
+  const fileKeys = ['HKU\\.Default', 'HKU\\S-1-5-21-0-0-0-1000'];
+  for (const [hive, root] of Object.entries(roots)) {
+    const file = path.join(prefix, hive);
+    if (!fs.existsSync(file)) continue;
+    for (const key of hiveKeys(fs.readFileSync(file, 'utf8')).keys)
+      fileKeys.push(`${root}\\${key}`);
+  }
+  return { keys: ['HKLM', 'HKCU', 'HKU', ...fileKeys], fileKeys };
+}
+
+module.exports = { comparableLines, keyList };
