@@ -1,8 +1,5 @@
 'use strict';
 
-const fs = require('node:fs');
-const path = require('node:path');
-
 // Compares the key functions' answers of the Linux build with those under Wine (keys-probe.js
 // lines), allowing only what no hive file can tell the Linux build:
 // - keys that Wine makes in its running server only (volatile keys such as HKLM\HARDWARE):
@@ -12,6 +9,9 @@ const path = require('node:path');
 // - the key Wine serves as HKEY_PERFORMANCE_TEXT (Perflib\009), which no hive file describes.
 // Everything else must be equal: the names and their order, every value's name, type and data,
 // the counts, and every other time to the millisecond.
+const fs = require('node:fs');
+const path = require('node:path');
+
 function comparableLines(linuxText, windowsText, { fileKeys, savedAt }) {
   const known = new Set(fileKeys.map((key) => key.toLowerCase()));
   const pairs = [];
