@@ -15,7 +15,8 @@ const { testFiles } = require('./test-files');
 const root = path.join(__dirname, '..');
 const windowsNodeVersion = '20.20.2';
 const wine = ['wine', 'wineserver'];
-const mingw = ['x86_64-w64-mingw32-g++'];
+// The toolchain file (cmake/mingw-w64-x86_64.cmake) uses the POSIX-threads variant.
+const mingw = ['x86_64-w64-mingw32-g++-posix'];
 // Calls per function in the memory check: enough to see growth, few enough for every run.
 const memoryCheckCalls = ['--calls', '20000', '--write-calls', '2000'];
 const node = process.execPath;

@@ -22,10 +22,16 @@ constexpr Callback exported = guarded<reportingFailures<callback>>;
 
 // Installed in this order; the properties enumerate in it.
 constexpr ExportEntry exportTable[] = {
-    {"listKeys", exported<listKeysCallback>},       {"listValues", exported<listValuesCallback>},
-    {"readValue", exported<readValueCallback>},     {"keyInfo", exported<keyInfoCallback>},
-    {"createKey", exported<createKeyCallback>},     {"writeValue", exported<writeValueCallback>},
-    {"removeValue", exported<removeValueCallback>}, {"removeKey", exported<removeKeyCallback>},
+    {"listKeys", exported<listKeysCallback>},
+    {"listValues", exported<listValuesCallback>},
+    {"readValue", exported<readValueCallback>},
+    {"keyInfo", exported<keyInfoCallback>},
+    {"createKey", exported<createKeyCallback>},
+    {"writeValue", exported<writeValueCallback>},
+    {"removeValue", exported<removeValueCallback>},
+    {"removeKey", exported<removeKeyCallback>},
+    {"exportKey", exported<exportKeyCallback>},
+    {"importRegFile", exported<importRegFileCallback>},
 };
 
 Napi::Object init(Napi::Env env, Napi::Object exports) {
