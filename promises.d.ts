@@ -19,7 +19,10 @@ type FunctionName =
   | 'createKey'
   | 'writeValue'
   | 'removeValue'
-  | 'removeKey';
+  | 'removeKey'
+  | 'exportKey'
+  | 'importFile'
+  | 'importText';
 
 // Each signature of F (up to six overloads) returning a Promise of its result.
 type Promised<F> = F extends {

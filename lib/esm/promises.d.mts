@@ -19,4 +19,7 @@ export declare const createKey: typeof promises.createKey;
 export declare const writeValue: typeof promises.writeValue;
 export declare const removeValue: typeof promises.removeValue;
 export declare const removeKey: typeof promises.removeKey;
+export declare const exportKey: typeof promises.exportKey;
+export declare const importFile: typeof promises.importFile;
+export declare const importText: typeof promises.importText;
 export declare const RegistryError: typeof promises.RegistryError;

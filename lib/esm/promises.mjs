@@ -20,5 +20,8 @@ export const {
   writeValue,
   removeValue,
   removeKey,
+  exportKey,
+  importFile,
+  importText,
   RegistryError,
 } = promises;

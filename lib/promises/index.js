@@ -2,10 +2,11 @@
 
 // Every function of the package returning a Promise, as fs.promises does for fs: the eight
 // functions of registry.node (their native Promise variants take and give exactly what they
-// do) and the key functions. The native variants live in registry_keys.node; registry.node is
+// do), the key functions and the .reg file functions. The native variants live in registry_keys.node; registry.node is
 // not touched.
 const { loadNative } = require('../native');
 const { keyPromises } = require('./key-functions');
+const { regFilePromises } = require('./reg-file-functions');
 const { RegistryError } = require('../keys/registry-error');
 
 const native = loadNative('registry_keys').promises;
@@ -24,5 +25,6 @@ const eight = [
 module.exports = {
   ...Object.fromEntries(eight.map((name) => [name, native[name]])),
   ...keyPromises(native),
+  ...regFilePromises(native),
   RegistryError,
 };

@@ -1,10 +1,10 @@
 'use strict';
 
 // Windows: RegNotifyChangeKeyValue, waited for off the JavaScript thread by the native
-// KeyNotifier. The key itself is watched (with its tree when `subtree`), and so is the tree of
-// its nearest existing ancestor, which tells when the key is created or removed (Wine reports
-// keys created on the way to a deeper one only to a watcher of the tree). A missing key is
-// followed by watching that ancestor alone.
+// KeyNotifier. The key itself is watched (with its tree when `subtree`), and so is its parent,
+// which tells when the key is removed. A missing key is followed by watching the tree of its
+// nearest existing ancestor, which tells when it is created (Wine reports keys created on the
+// way to a deeper one only to a watcher of the tree).
 
 // The keys above `key`, nearest first, up to its root.
 function ancestors(key) {
@@ -56,7 +56,8 @@ class KeyNotifications {
         this.#targetChanged = true;
       });
     }
-    if (this.#ancestorChanged || hadTarget !== (this.#target !== null)) this.#watchAncestor();
+    // The parent of an existing key; the nearest ancestor of a missing one, once it may have moved.
+    if (hadTarget !== exists || (!exists && this.#ancestorChanged)) this.#watchAncestor();
     return { exists, changed: hadTarget && changed };
   }
 
@@ -82,7 +83,7 @@ class KeyNotifications {
     const previous = this.#ancestor;
     this.#ancestor = null;
     for (const key of ancestors(this.#key)) {
-      this.#ancestor = this.#open(key, true, () => {
+      this.#ancestor = this.#open(key, this.#target === null, () => {
         this.#ancestorChanged = true;
       });
       if (this.#ancestor) break;

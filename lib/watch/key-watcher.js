@@ -82,7 +82,9 @@ class KeyWatcher extends EventEmitter {
     if (this.#closed) return;
     const type = eventType(this.#exists, outcome);
     this.#exists = outcome.exists;
-    if (type) this.emit('change', { type, key: this.#key });
+    // Emitted outside this async function, so that a listener that throws does so as it would
+    // from any other event, not as a rejected Promise.
+    if (type) process.nextTick(() => this.#closed || this.emit('change', { type, key: this.#key }));
     if (this.#changedMeanwhile) {
       this.#changedMeanwhile = false;
       this.#changed();
@@ -90,7 +92,7 @@ class KeyWatcher extends EventEmitter {
   }
 
   #fail(error) {
-    if (!this.#closed) this.emit('error', error);
+    process.nextTick(() => this.#closed || this.emit('error', error));
   }
 }
 

@@ -1,4 +1,5 @@
-// The Promise-returning callbacks: the eight functions of registry.node and the key functions,
+// The Promise-returning callbacks: the eight functions of registry.node, the key functions and
+// the .reg file functions,
 // each with the arguments of its synchronous counterpart, checked before the work is queued.
 #pragma once
 
@@ -23,5 +24,8 @@ Napi::Value createKeyPromise(const Napi::CallbackInfo& info);
 Napi::Value writeValuePromise(const Napi::CallbackInfo& info);
 Napi::Value removeValuePromise(const Napi::CallbackInfo& info);
 Napi::Value removeKeyPromise(const Napi::CallbackInfo& info);
+
+Napi::Value exportKeyPromise(const Napi::CallbackInfo& info);
+Napi::Value importRegFilePromise(const Napi::CallbackInfo& info);
 
 }  // namespace registry_addon

@@ -29,6 +29,8 @@ constexpr PromiseEntry promiseTable[] = {
     {"writeValue", guarded<writeValuePromise>},
     {"removeValue", guarded<removeValuePromise>},
     {"removeKey", guarded<removeKeyPromise>},
+    {"exportKey", guarded<exportKeyPromise>},
+    {"importRegFile", guarded<importRegFilePromise>},
 };
 
 }  // namespace

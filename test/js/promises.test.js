@@ -10,6 +10,9 @@ const registry = require('../..');
 const promises = require('../../promises');
 const { fixtureKey } = require('../fixtures/registry-fixture');
 const { signatures } = require('../fixtures/call-signatures');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
 
 const { promises: mainExportPromises } = registry;
 const fixtureKeys = [
@@ -229,4 +232,50 @@ test('1,000 calls in flight on one key end as some serial order would, losing no
   assert.equal(values.size, 251);
   assert.ok(shared.has(values.get('shared')), 'the shared value is one of those written');
   registry.removeKey(scratch, { recursive: true });
+});
+
+test('.reg files: exports, imports and their errors as the synchronous functions give them', async () => {
+  const key = (side) => `HKEY_CURRENT_USER\\${fixtureKey}\\promises-reg\\${process.pid}\\${side}`;
+  const text = (side) =>
+    `Windows Registry Editor Version 5.00\r\n\r\n[${key(side)}\\sub]\r\n"s"="text \u00e9"\r\n"n"=dword:0000002a\r\n"-gone"=-\r\n`;
+  const summaries = [registry.importText(text('sync')), await promises.importText(text('later'))];
+  const [sync, later] = summaries.map((summary, i) =>
+    JSON.parse(JSON.stringify(summary).replaceAll(i === 0 ? 'sync' : 'later', 'side')),
+  );
+  assert.deepEqual(later, sync);
+  const exported = await promises.exportKey(key('later'));
+  assert.equal(exported, registry.exportKey(key('sync')).replaceAll('sync', 'later'));
+  assert.equal(
+    await promises.exportKey(key('later'), undefined, { format: 'regedit4' }),
+    registry.exportKey(key('later'), undefined, { format: 'regedit4' }),
+  );
+
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'promises-reg-'));
+  const file = path.join(folder, 'tree.reg');
+  assert.equal(await promises.exportKey(key('later'), file), undefined);
+  assert.deepEqual(fs.readFileSync(file), Buffer.from(`\ufeff${exported}`, 'utf16le'));
+  registry.removeKey(key('later'), { recursive: true });
+  const fromFile = await promises.importFile(file);
+  assert.deepEqual(fromFile.valuesWritten.length, 2);
+  assert.equal(registry.readValue(`${key('later')}\\sub`, 'n').data, 42);
+
+  await assertSameAsSync([
+    ['importText', 'not a reg file'],
+    [
+      'importText',
+      'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\x]\r\n"a"=dword:zz\r\n',
+    ],
+    ['importText', 42],
+    ['importText', 'REGEDIT4', { view: 16 }],
+    ['exportKey', `${key('later')}\\missing`],
+    ['exportKey', key('later'), 42],
+    ['exportKey', key('later'), undefined, { format: 'regedit6' }],
+    ['importFile', 7],
+  ]);
+  // Reading the file is part of the work: a missing file rejects.
+  await assert.rejects(promises.importFile(path.join(folder, 'missing.reg')), { code: 'ENOENT' });
+  fs.rmSync(folder, { recursive: true });
+  registry.removeKey(`HKEY_CURRENT_USER\\${fixtureKey}\\promises-reg\\${process.pid}`, {
+    recursive: true,
+  });
 });

@@ -20,6 +20,8 @@ promises.writeValue(key, 'Big', 'REG_QWORD', 5n);
 promises.listKeys(key, { view: 32 }).then((names: string[] | undefined) => names);
 promises.removeKey(key, { recursive: true }).then((removed: boolean) => removed);
 promises.readValue(key, 'Name').then((found) => found?.type);
+promises.exportKey(key).then((text: string | undefined) => text);
+promises.importText('REGEDIT4').then((done) => done.keysCreated);
 const failure: typeof registry.RegistryError = promises.RegistryError;
 void failure;
 // @ts-expect-error REG_DWORD data is a number or bytes
