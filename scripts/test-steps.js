@@ -210,7 +210,7 @@ const steps = [
   {
     name: 'prebuild',
     what: 'every prebuilt module cross-built (Zig for Linux and Windows arm64, mingw-w64) and its file checked',
-    tools: ['cmake', ...mingw],
+    tools: ['cmake', ...mingw, 'readelf', 'llvm-objdump'],
     run: ({ run }) =>
       run('prebuilt modules', node, ['scripts/prebuild.js']) &&
       run('prebuilt module files', node, ['--test', ...testFiles('test/prebuilds')]),

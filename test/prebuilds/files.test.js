@@ -86,7 +86,7 @@ for (const { platform, name, file } of files.filter(({ platform }) =>
 const unwinder = /^(_Unwind_\w+|unw_\w+|_GCC_specific_handler)$/;
 
 for (const { platform, name, file } of files.filter(({ platform }) => platform === 'win32-arm64')) {
-  test(`${platform}/${name}.node: arm64, one export, the registration cell, Node-API from node.exe, system DLLs only`, () => {
+  test(`${platform}/${name}.node: arm64, the registration cell its only export beside libunwind's, Node-API from node.exe, system DLLs only`, () => {
     assert.match(llvmObjdump(file, '-f'), /file format coff-arm64$/m);
     const headers = llvmObjdump(file, '-p');
     const exportTable = headers.slice(headers.indexOf('Export Table:'));
