@@ -1,6 +1,12 @@
 #include "registry/text_conversion.h"
 
 namespace registry_addon {
+namespace {
+
+bool isLeadSurrogate(WCHAR unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isTrailSurrogate(WCHAR unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+}  // namespace
 
 WideString utf8ToWide(std::string_view text) {
   if (text.empty()) return {};
@@ -20,6 +26,16 @@ std::string wideToUtf8(const WCHAR* text, std::size_t count) {
   std::string result(static_cast<std::size_t>(needed), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text, inputSize, result.data(), needed, nullptr, nullptr);
   return result;
+}
+
+void replaceUnpairedSurrogates(WCHAR* text, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (isLeadSurrogate(text[i]) && i + 1 < count && isTrailSurrogate(text[i + 1])) {
+      ++i;
+    } else if (isLeadSurrogate(text[i]) || isTrailSurrogate(text[i])) {
+      text[i] = 0xFFFD;
+    }
+  }
 }
 
 }  // namespace registry_addon
