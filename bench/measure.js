@@ -12,14 +12,12 @@ function median(list) {
 // Kept where the optimiser cannot drop the calls that made it.
 let lastResult;
 
-// Each case is { name, calls, run } or, for a loop that times itself, { name, calls, timeCalls },
-// where timeCalls(calls) returns ns per call. Runs the cases in turn, round after round, so
-// that a slow moment of the machine falls on all of them alike; returns each one's median ns
-// per call.
-function perCall(cases, rounds) {
+// Each case is { name, calls, run }. Runs the cases in turn, round after round, so that a slow
+// moment of the machine falls on all of them alike; returns each one's ns per call in every
+// round ({ name: [ns, ...] }).
+function roundsPerCall(cases, rounds) {
   const samples = new Map(cases.map(({ name }) => [name, []]));
-  const measure = ({ calls, run, timeCalls }) => {
-    if (timeCalls) return timeCalls(calls);
+  const measure = ({ calls, run }) => {
     const start = process.hrtime.bigint();
     for (let i = 0; i < calls; i++) lastResult = run();
     return Number(process.hrtime.bigint() - start) / calls;
@@ -28,7 +26,13 @@ function perCall(cases, rounds) {
   for (let round = 0; round < rounds; round++) {
     for (const testCase of cases) samples.get(testCase.name).push(measure(testCase));
   }
-  return Object.fromEntries([...samples].map(([name, list]) => [name, median(list)]));
+  return Object.fromEntries(samples);
+}
+
+// The same, each case's median ns per call.
+function perCall(cases, rounds) {
+  const samples = roundsPerCall(cases, rounds);
+  return Object.fromEntries(Object.entries(samples).map(([name, list]) => [name, median(list)]));
 }
 
 // Figures from several runs ([{ name: ns }]) as one: each the median over the runs.
@@ -47,4 +51,4 @@ function jsRegistryKeyName(name) {
   return `${name}_h${h}`;
 }
 
-module.exports = { median, perCall, medianOfRuns, jsRegistryKeyName };
+module.exports = { median, roundsPerCall, perCall, medianOfRuns, jsRegistryKeyName };
