@@ -20,7 +20,10 @@ function buildBenchmarkModules() {
   }
   run(process.execPath, ['scripts/build-win32.js']);
   const toolchain = `-DCMAKE_TOOLCHAIN_FILE=${path.join(root, 'cmake', 'mingw-w64-x86_64.cmake')}`;
-  for (const [target, options] of [['linux', []], ['win32', [toolchain]]]) {
+  for (const [target, options] of [
+    ['linux', []],
+    ['win32', [toolchain]],
+  ]) {
     const dir = path.join(benchDir, target);
     run('cmake', ['-S', __dirname, '-B', dir, '-DCMAKE_BUILD_TYPE=Release', ...options]);
     run('cmake', ['--build', dir, '--parallel', '2']);

@@ -18,7 +18,9 @@ const registry = require('..');
 const { roundsPerCall, jsRegistryKeyName } = require('./measure');
 const { settingName } = require('./bench-key');
 
-const reference = require(path.join(__dirname, '..', 'build', 'bench', 'linux', 'bench_addon.node'));
+const reference = require(
+  path.join(__dirname, '..', 'build', 'bench', 'linux', 'bench_addon.node'),
+);
 const prefix = process.env.WINEPREFIX;
 const systemReg = path.join(prefix, 'system.reg');
 const replaced = path.join(prefix, 'bench-replace.bin');
@@ -70,11 +72,12 @@ function timed(run) {
 function cold(order) {
   const result = {};
   const steps = {
-    scan: () => (result.scan = costs(() => check(reference.minimalScan(systemReg) > 0, 'no key line'))),
+    scan: () =>
+      (result.scan = costs(() => check(reference.minimalScan(systemReg) > 0, 'no key line'))),
     load: () => (result.load = costs(() => check(cases.getString() !== '', 'no ProductName'))),
   };
-  if (order === 'scan-first') steps.scan(), steps.load();
-  else steps.load(), steps.scan();
+  if (order === 'scan-first') (steps.scan(), steps.load());
+  else (steps.load(), steps.scan());
   result.replaceNs = timed(replace);
   result.firstWriteNs = timed(write);
   return result;
@@ -102,7 +105,11 @@ if (mode === 'cached') {
   const rounds = Number(args[0]);
   cases.getString();
   output = roundsPerCall(
-    Object.entries(cases).map(([name, run]) => ({ name, run, calls: name === 'getString' ? 20000 : 200000 })),
+    Object.entries(cases).map(([name, run]) => ({
+      name,
+      run,
+      calls: name === 'getString' ? 20000 : 200000,
+    })),
     rounds,
   );
 }
@@ -115,7 +122,10 @@ if (mode === 'writes') {
     ],
     Number(args[0]),
   );
-  check(registry.getString(writePath, 'counter', '') === `write ${writes - 1}`, 'the last write is not read back');
+  check(
+    registry.getString(writePath, 'counter', '') === `write ${writes - 1}`,
+    'the last write is not read back',
+  );
 }
 if (mode === 'calls') output = calls(Number(args[0]), args[1], args[2]);
 fs.rmSync(replaced, { force: true });

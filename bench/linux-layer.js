@@ -67,7 +67,10 @@ function systemCallsPerCall() {
   const counts = [0, systemCallCalls].map((calls) => {
     const out = path.join(os.tmpdir(), `registry-bench-strace-${process.pid}-${calls}`);
     // Without -f: the main thread only, where the calls run.
-    runWorker(['calls', String(calls), 'none', 'getString'], { command: 'strace', prefixArgs: ['-c', '-o', out, process.execPath] });
+    runWorker(['calls', String(calls), 'none', 'getString'], {
+      command: 'strace',
+      prefixArgs: ['-c', '-o', out, process.execPath],
+    });
     const summary = fs.readFileSync(out, 'utf8');
     fs.rmSync(out);
     const total = /^\s*100\.00\s+\S+\s+\S+\s+(\d+)/m.exec(summary);
@@ -83,7 +86,14 @@ function instructionsPerCall() {
   const out = path.join(dir, 'callgrind.out');
   runWorker(['calls', String(countedCalls), 'callgrind', 'all'], {
     command: 'valgrind',
-    prefixArgs: ['-q', '--tool=callgrind', '--instr-atstart=no', '--smc-check=all-non-file', `--callgrind-out-file=${out}`, process.execPath],
+    prefixArgs: [
+      '-q',
+      '--tool=callgrind',
+      '--instr-atstart=no',
+      '--smc-check=all-non-file',
+      `--callgrind-out-file=${out}`,
+      process.execPath,
+    ],
   });
   const perCall = {};
   for (const file of fs.readdirSync(dir)) {
@@ -97,22 +107,31 @@ function instructionsPerCall() {
 
 function linuxFigures() {
   makePrefix();
-  const cold = Array.from({ length: coldProcesses }, (_, i) => runWorker(['cold', i % 2 ? 'load-first' : 'scan-first']));
+  const cold = Array.from({ length: coldProcesses }, (_, i) =>
+    runWorker(['cold', i % 2 ? 'load-first' : 'scan-first']),
+  );
   return {
     systemRegBytes: fs.statSync(path.join(prefix, 'system.reg')).size,
     cold,
     cached: runWorker(['cached', String(rounds)]),
     writes: runWorker(['writes', String(rounds)]),
     systemCalls: systemCallsPerCall(),
-    allocations: runWorker(['calls', String(countedCalls), 'allocations', 'all'], { env: { LD_PRELOAD: allocationCounter } }).allocations,
+    allocations: runWorker(['calls', String(countedCalls), 'allocations', 'all'], {
+      env: { LD_PRELOAD: allocationCounter },
+    }).allocations,
     instructions: instructionsPerCall(),
   };
 }
 
 function windowsFigures() {
   const node = windowsNode(windowsNodeVersion);
-  if (!fs.existsSync(path.join(windowsPrefix, 'system.reg'))) runWindows(node, ['-e', '0'], { prefix: windowsPrefix });
-  const { status, output } = runWindows(node, ['bench/windows-boundary.js', String(windowsRounds)], { prefix: windowsPrefix });
+  if (!fs.existsSync(path.join(windowsPrefix, 'system.reg')))
+    runWindows(node, ['-e', '0'], { prefix: windowsPrefix });
+  const { status, output } = runWindows(
+    node,
+    ['bench/windows-boundary.js', String(windowsRounds)],
+    { prefix: windowsPrefix },
+  );
   stopWineserver(windowsPrefix);
   if (status !== 0) throw new Error(`bench/windows-boundary.js failed:\n${output}`);
   return JSON.parse(output.trim().split('\n').pop());
@@ -138,60 +157,145 @@ function table(linux, windows) {
   const { cold, cached, writes } = linux;
   const load = cold.map((c) => c.load);
   const scan = cold.map((c) => c.scan);
-  const loadRatio = ratios(load.map((c) => c.ns), scan.map((c) => c.ns));
+  const loadRatio = ratios(
+    load.map((c) => c.ns),
+    scan.map((c) => c.ns),
+  );
   const faults = spread(load.map((c) => c.faults));
   const heap = spread(load.map((c) => c.heapBytes / linux.systemRegBytes));
-  const firstWrite = ratios(cold.map((c) => c.firstWriteNs), cold.map((c) => c.replaceNs));
+  const firstWrite = ratios(
+    cold.map((c) => c.firstWriteNs),
+    cold.map((c) => c.replaceNs),
+  );
   const laterWrite = ratios(writes.setString, writes['durable replace']);
   const cachedRatio = ratios(cached.getString, cached['empty call']);
   const linuxHash = ratios(cached.getRegistryKeyName, cached['JavaScript hash']);
-  const windowsRead = ratios(windows.getString, windows['Win32 triple'].map((t, i) => t + windows['empty call'][i]));
+  const windowsRead = ratios(
+    windows.getString,
+    windows['Win32 triple'].map((t, i) => t + windows['empty call'][i]),
+  );
   const windowsHash = ratios(windows.getRegistryKeyName, windows['JavaScript hash']);
   const count = (x) => x.toFixed(2);
   const rows = [
     // "None per call": what V8 itself asks for now and then (heap growth) stays far below one
     // per hundred calls.
-    row('1. cached getString: system calls', `${linux.systemCalls.total.toLocaleString('en')} in ${systemCallCalls.toLocaleString('en')} calls (most: ${linux.systemCalls.busiest})`,
-      'strace -c of the main thread, less a run of no calls', linux.systemCalls.perCall, 0.01, `${count(linux.systemCalls.perCall)} per call`, 'none per call (< 0.01)'),
-    row('1. cached getString: heap allocations per call', count(linux.allocations.getString),
-      `empty call: ${count(linux.allocations['empty call'])}`, linux.allocations.getString, 3, count(linux.allocations.getString)),
-    row('1. cached getString: time', times(cached.getString), `empty three-string call: ${times(cached['empty call'])}`,
-      cachedRatio.median, 2.5, factor(cachedRatio)),
-    row('2. cold load: first getString under HKLM', times(load.map((c) => c.ns)),
-      `minimal scan of system.reg: ${times(scan.map((c) => c.ns))}`, loadRatio.median, 2, factor(loadRatio)),
-    row('2. cold load: minor page faults', range(faults, count), `minimal scan: ${range(spread(scan.map((c) => c.faults)), count)}`,
-      faults.median, 200, range(faults, (x) => x.toFixed(0))),
-    row('2. cold load: heap held / size of system.reg', range(heap, count),
+    row(
+      '1. cached getString: system calls',
+      `${linux.systemCalls.total.toLocaleString('en')} in ${systemCallCalls.toLocaleString('en')} calls (most: ${linux.systemCalls.busiest})`,
+      'strace -c of the main thread, less a run of no calls',
+      linux.systemCalls.perCall,
+      0.01,
+      `${count(linux.systemCalls.perCall)} per call`,
+      'none per call (< 0.01)',
+    ),
+    row(
+      '1. cached getString: heap allocations per call',
+      count(linux.allocations.getString),
+      `empty call: ${count(linux.allocations['empty call'])}`,
+      linux.allocations.getString,
+      3,
+      count(linux.allocations.getString),
+    ),
+    row(
+      '1. cached getString: time',
+      times(cached.getString),
+      `empty three-string call: ${times(cached['empty call'])}`,
+      cachedRatio.median,
+      2.5,
+      factor(cachedRatio),
+    ),
+    row(
+      '2. cold load: first getString under HKLM',
+      times(load.map((c) => c.ns)),
+      `minimal scan of system.reg: ${times(scan.map((c) => c.ns))}`,
+      loadRatio.median,
+      2,
+      factor(loadRatio),
+    ),
+    row(
+      '2. cold load: minor page faults',
+      range(faults, count),
+      `minimal scan: ${range(spread(scan.map((c) => c.faults)), count)}`,
+      faults.median,
+      200,
+      range(faults, (x) => x.toFixed(0)),
+    ),
+    row(
+      '2. cold load: heap held / size of system.reg',
+      range(heap, count),
       `system.reg: ${(linux.systemRegBytes / 1e6).toFixed(2)} MB; resident growth ${range(spread(load.map((c) => c.rssBytes / 1e6)), (x) => `${x.toFixed(1)} MB`)}`,
-      heap.median, 2, factor(heap)),
-    row('3. first write of a process', times(cold.map((c) => c.firstWriteNs)),
-      `durable replace: ${times(cold.map((c) => c.replaceNs))}`, firstWrite.median, 1.25, factor(firstWrite)),
-    row('3. later writes', times(writes.setString), `durable replace: ${times(writes['durable replace'])}`,
-      laterWrite.median, 1.25, factor(laterWrite)),
-    row('4. Windows: getString', times(windows.getString),
+      heap.median,
+      2,
+      factor(heap),
+    ),
+    row(
+      '3. first write of a process',
+      times(cold.map((c) => c.firstWriteNs)),
+      `durable replace: ${times(cold.map((c) => c.replaceNs))}`,
+      firstWrite.median,
+      1.25,
+      factor(firstWrite),
+    ),
+    row(
+      '3. later writes',
+      times(writes.setString),
+      `durable replace: ${times(writes['durable replace'])}`,
+      laterWrite.median,
+      1.25,
+      factor(laterWrite),
+    ),
+    row(
+      '4. Windows: getString',
+      times(windows.getString),
       `Win32 open + query + close per JS call ${times(windows['Win32 triple'])} + empty call ${times(windows['empty call'])}`,
-      windowsRead.median, 1.05, factor(windowsRead)),
-    row('4. Windows: getRegistryKeyName', times(windows.getRegistryKeyName),
-      `JavaScript hash: ${times(windows['JavaScript hash'])}`, windowsHash.median, 1.0, factor(windowsHash)),
-    row('4. Linux: getRegistryKeyName', times(cached.getRegistryKeyName),
-      `JavaScript hash: ${times(cached['JavaScript hash'])}`, linuxHash.median, 1.0, factor(linuxHash)),
-    row('4. Linux: getRegistryKeyName heap allocations per call', count(linux.allocations.getRegistryKeyName),
-      `JavaScript hash: ${count(linux.allocations['JavaScript hash'])}`, linux.allocations.getRegistryKeyName, 0.1,
-      count(linux.allocations.getRegistryKeyName), 'none per call (< 0.1)'),
+      windowsRead.median,
+      1.05,
+      factor(windowsRead),
+    ),
+    row(
+      '4. Windows: getRegistryKeyName',
+      times(windows.getRegistryKeyName),
+      `JavaScript hash: ${times(windows['JavaScript hash'])}`,
+      windowsHash.median,
+      1.0,
+      factor(windowsHash),
+    ),
+    row(
+      '4. Linux: getRegistryKeyName',
+      times(cached.getRegistryKeyName),
+      `JavaScript hash: ${times(cached['JavaScript hash'])}`,
+      linuxHash.median,
+      1.0,
+      factor(linuxHash),
+    ),
+    row(
+      '4. Linux: getRegistryKeyName heap allocations per call',
+      count(linux.allocations.getRegistryKeyName),
+      `JavaScript hash: ${count(linux.allocations['JavaScript hash'])}`,
+      linux.allocations.getRegistryKeyName,
+      0.1,
+      count(linux.allocations.getRegistryKeyName),
+      'none per call (< 0.1)',
+    ),
   ];
-  const instructions = Object.entries(linux.instructions).map(([name, n]) => `${name} ${Math.round(n).toLocaleString('en')}`);
+  const instructions = Object.entries(linux.instructions).map(
+    ([name, n]) => `${name} ${Math.round(n).toLocaleString('en')}`,
+  );
   return [
     '| goal | measured | reference, same run | ratio or count | limit | met |',
     '| --- | --- | --- | --- | --- | --- |',
     ...rows.map((r) => `| ${r.join(' | ')} |`),
     '',
     `Instructions per call on Linux (callgrind, ${countedCalls.toLocaleString('en')} calls each, JavaScript loop included): ${instructions.join('; ')}.`,
-    `Heap allocations per call on Linux: ${Object.entries(linux.allocations).map(([n, a]) => `${n} ${count(a)}`).join('; ')}.`,
+    `Heap allocations per call on Linux: ${Object.entries(linux.allocations)
+      .map(([n, a]) => `${n} ${count(a)}`)
+      .join('; ')}.`,
   ].join('\n');
 }
 
 function machine() {
-  const cpu = /model name\s*:\s*(.*)/.exec(fs.readFileSync('/proc/cpuinfo', 'utf8'))?.[1] ?? 'unknown';
+  const cpu =
+    /model name\s*:\s*(.*)/.exec(fs.readFileSync('/proc/cpuinfo', 'utf8'))?.[1] ?? 'unknown';
   const wine = spawnSync('wine', ['--version'], { encoding: 'utf8' }).stdout.trim();
   return [
     `Machine: nproc ${os.cpus().length}, ${cpu}, ${os.type()} ${os.release()}; Node.js ${process.version}; ` +

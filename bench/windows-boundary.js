@@ -24,10 +24,22 @@ const registryCalls = 200;
 const cheapCalls = 20000;
 const results = roundsPerCall(
   [
-    { name: 'getString', calls: registryCalls, run: () => registry.getString(keyPath, valueName, '') },
+    {
+      name: 'getString',
+      calls: registryCalls,
+      run: () => registry.getString(keyPath, valueName, ''),
+    },
     { name: 'Win32 triple', calls: registryCalls, run: () => reference.win32ReadOnce() },
-    { name: 'empty call', calls: cheapCalls, run: () => reference.emptyCall(keyPath, valueName, '') },
-    { name: 'getRegistryKeyName', calls: cheapCalls, run: () => registry.getRegistryKeyName(settingName) },
+    {
+      name: 'empty call',
+      calls: cheapCalls,
+      run: () => reference.emptyCall(keyPath, valueName, ''),
+    },
+    {
+      name: 'getRegistryKeyName',
+      calls: cheapCalls,
+      run: () => registry.getRegistryKeyName(settingName),
+    },
     { name: 'JavaScript hash', calls: cheapCalls, run: () => jsRegistryKeyName(settingName) },
   ],
   rounds,

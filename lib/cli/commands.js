@@ -14,7 +14,11 @@ const shown = (value) => (typeof value === 'number' ? String(value) : JSON.strin
 
 function found(path, name, value, text) {
   if (value === undefined) {
-    return { status: 1, json: { path, name, value: null }, error: `no ${name ? `value "${name}"` : 'default value'} under ${path}` };
+    return {
+      status: 1,
+      json: { path, name, value: null },
+      error: `no ${name ? `value "${name}"` : 'default value'} under ${path}`,
+    };
   }
   return { status: 0, json: { path, name, value }, text };
 }
@@ -29,13 +33,19 @@ function writable(path) {
 }
 
 const refusedHint =
-  process.platform === 'win32' ? '' : ' (writes are refused while a wineserver runs for the prefix)';
+  process.platform === 'win32'
+    ? ''
+    : ' (writes are refused while a wineserver runs for the prefix)';
 
 function written(path, name, ok) {
   const json = { path, name, written: ok };
   return ok
     ? { status: 0, json }
-    : { status: 1, json, error: `the registry refused the write of "${name}" under ${path}${refusedHint}` };
+    : {
+        status: 1,
+        json,
+        error: `the registry refused the write of "${name}" under ${path}${refusedHint}`,
+      };
 }
 
 const commands = {

@@ -38,7 +38,8 @@ class RegistryError extends Error {
 }
 
 function wineserverAdvice(path) {
-  const prefix = process.env.WINEPREFIX || require('node:path').join(require('node:os').homedir(), '.wine');
+  const prefix =
+    process.env.WINEPREFIX || require('node:path').join(require('node:os').homedir(), '.wine');
   return (
     `Cannot write ${path}: a wineserver is running for the Wine prefix ${prefix}, and the registry ` +
     `files are written only while none runs. Stop it (WINEPREFIX=${prefix} wineserver -k) or wait ` +
@@ -61,7 +62,9 @@ function registryError(error, path) {
 
 // Errors of the native key functions that carry a Win32 status become RegistryErrors.
 function isRegistryFailure(error) {
-  return error instanceof Error && typeof error.errno === 'number' && typeof error.syscall === 'string';
+  return (
+    error instanceof Error && typeof error.errno === 'number' && typeof error.syscall === 'string'
+  );
 }
 
 module.exports = { RegistryError, registryError, isRegistryFailure };

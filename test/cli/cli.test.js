@@ -44,7 +44,10 @@ test('reads print the value and exit 0', () => {
     [['key-name', 'Height'], 'Height_h3054065626\n'],
     [['get-setting', window, 'Width'], '1024\n'],
     [['get-setting', window, 'Title'], 'Example window\n'],
-    [['list', window], 'Height_h3054065626  768\nWidth_h226981187    1024\nTitle_h227868805    "Example window"\n'],
+    [
+      ['list', window],
+      'Height_h3054065626  768\nWidth_h226981187    1024\nTitle_h227868805    "Example window"\n',
+    ],
     [['list', `${key}\\Missing`], ''],
   ]) {
     assert.deepEqual(cli(...args), { status: 0, stdout, stderr: '' }, args.join(' '));
@@ -69,16 +72,24 @@ test('--json prints one object, also for an absent value', () => {
     [['get', key, 'Theme'], 0, { path: key, name: 'Theme', value: 'dark' }],
     [['get', key, 'Missing'], 1, { path: key, name: 'Missing', value: null }],
     [['get-number', key, 'Retries'], 0, { path: key, name: 'Retries', value: 3 }],
-    [['get-setting', window, 'Height'], 0, { path: window, name: 'Height_h3054065626', value: 768 }],
+    [
+      ['get-setting', window, 'Height'],
+      0,
+      { path: window, name: 'Height_h3054065626', value: 768 },
+    ],
     [['key-name', 'Width'], 0, { setting: 'Width', name: 'Width_h226981187' }],
-    [['list', window], 0, {
-      path: window,
-      values: [
-        { name: 'Height_h3054065626', value: 768 },
-        { name: 'Width_h226981187', value: 1024 },
-        { name: 'Title_h227868805', value: 'Example window' },
-      ],
-    }],
+    [
+      ['list', window],
+      0,
+      {
+        path: window,
+        values: [
+          { name: 'Height_h3054065626', value: 768 },
+          { name: 'Width_h226981187', value: 1024 },
+          { name: 'Title_h227868805', value: 'Example window' },
+        ],
+      },
+    ],
     [['set', key, 'Theme', 'light'], 0, { path: key, name: 'Theme', written: true }],
     [['delete', key, 'Theme'], 0, { path: key, name: 'Theme', deleted: true }],
   ];
@@ -97,17 +108,33 @@ test('writes read back with the type they were given', () => {
     [['set', key, 'Dash', '-'], ['get', key, 'Dash'], '-'],
     [['set', key, 'Zero', '0', '--type', 'number'], ['get-number', key, 'Zero'], '0'],
     [['set', key, 'One', '1', '--type', 'number'], ['get-number', key, 'One'], '1'],
-    [['set', key, 'Hex', '0xFFFFFFFF', '--type', 'number'], ['get-number', key, 'Hex'], '4294967295'],
+    [
+      ['set', key, 'Hex', '0xFFFFFFFF', '--type', 'number'],
+      ['get-number', key, 'Hex'],
+      '4294967295',
+    ],
     // Three UTF-8 bytes and the terminating zero make a 4-byte REG_BINARY, which reads as a number.
     [['set', key, 'Bin', 'abc', '--type', 'binary'], ['get-number', key, 'Bin'], String(0x636261)],
     // Missing keys are made; the prefix is matched in any letter case.
-    [['set', 'hkey_current_user\\Software\\New\\Deep', 'n', 'made'], ['get', 'HKEY_CURRENT_USER\\Software\\New\\Deep', 'n'], 'made'],
-    [['set-setting', window, 'Height', '900', '--type', 'number'], ['get-setting', window, 'Height'], '900'],
+    [
+      ['set', 'hkey_current_user\\Software\\New\\Deep', 'n', 'made'],
+      ['get', 'HKEY_CURRENT_USER\\Software\\New\\Deep', 'n'],
+      'made',
+    ],
+    [
+      ['set-setting', window, 'Height', '900', '--type', 'number'],
+      ['get-setting', window, 'Height'],
+      '900',
+    ],
     [['set-setting', window, 'Language', 'en'], ['get', window, 'Language_h3872303031'], 'en'],
   ];
   for (const [write, read, expected] of cases) {
     assert.deepEqual(cli(...write), { status: 0, stdout: '', stderr: '' }, write.join(' '));
-    assert.deepEqual(cli(...read), { status: 0, stdout: `${expected}\n`, stderr: '' }, read.join(' '));
+    assert.deepEqual(
+      cli(...read),
+      { status: 0, stdout: `${expected}\n`, stderr: '' },
+      read.join(' '),
+    );
   }
 });
 
