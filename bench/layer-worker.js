@@ -9,9 +9,13 @@
 //   cached <rounds>: ns per call of each cached case, in every round.
 //   writes <rounds>: ns of a setString under HKEY_LOCAL_MACHINE and of a bare durable replace
 //     of a file of the same size, alternately, in every round.
+//   coherence <rounds>: how long after another process's write returned this process's
+//     getString first reads the new value (ms, in every round), and how many of this process's
+//     own writes its next getString missed.
 //   calls <count> <none|allocations|callgrind> <case,...|all>: `count` calls of each case
 //     named; `allocations` (allocation_counter.so preloaded) reports allocations per call,
 //     `callgrind` (run under callgrind) dumps each case's costs under its name.
+const { spawn } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const registry = require('..');
@@ -83,6 +87,42 @@ function cold(order) {
   return result;
 }
 
+// Wall-clock ms, comparable between processes.
+const wallMs = () => performance.timeOrigin + performance.now();
+
+// Another process writes `text` and prints when its setString returned; meanwhile this one
+// reads until it sees the text.
+async function seenAfter(text) {
+  const writer = spawn(process.execPath, [
+    '-e',
+    `const r = require(${JSON.stringify(path.join(__dirname, '..'))});
+     if (!r.setString(${JSON.stringify(writePath)}, 'counter', ${JSON.stringify(text)})) process.exit(1);
+     console.log(performance.timeOrigin + performance.now());`,
+  ]);
+  let output = '';
+  writer.stdout.on('data', (chunk) => (output += chunk));
+  const exited = new Promise((resolve) => writer.on('exit', resolve));
+  const deadline = wallMs() + 5000;
+  let seenAt;
+  while (seenAt === undefined && wallMs() < deadline) {
+    if (registry.getString(writePath, 'counter', '') === text) seenAt = wallMs();
+  }
+  check((await exited) === 0 && seenAt !== undefined, "the other process's write was not seen");
+  return seenAt - Number(output);
+}
+
+async function coherence(rounds) {
+  write();
+  let missed = 0;
+  for (let i = 0; i < 100; i++) {
+    write();
+    if (registry.getString(writePath, 'counter', '') !== `write ${writes - 1}`) missed++;
+  }
+  const latencies = [];
+  for (let i = 0; i < rounds; i++) latencies.push(await seenAfter(`other ${process.pid} ${i}`));
+  return { latencies, missed };
+}
+
 function calls(count, probe, names) {
   const chosen = names === 'all' ? Object.keys(cases) : names.split(',');
   for (const name of chosen) for (let i = 0; i < 1000; i++) cases[name]();
@@ -98,35 +138,43 @@ function calls(count, probe, names) {
   return probe === 'allocations' ? { allocations } : {};
 }
 
+async function main(mode, args) {
+  let output;
+  if (mode === 'cold') output = cold(args[0]);
+  if (mode === 'cached') {
+    const rounds = Number(args[0]);
+    cases.getString();
+    output = roundsPerCall(
+      Object.entries(cases).map(([name, run]) => ({
+        name,
+        run,
+        calls: name === 'getString' ? 20000 : 200000,
+      })),
+      rounds,
+    );
+  }
+  if (mode === 'writes') {
+    write();
+    output = roundsPerCall(
+      [
+        { name: 'setString', calls: 1, run: write },
+        { name: 'durable replace', calls: 1, run: replace },
+      ],
+      Number(args[0]),
+    );
+    check(
+      registry.getString(writePath, 'counter', '') === `write ${writes - 1}`,
+      'the last write is not read back',
+    );
+  }
+  if (mode === 'coherence') output = await coherence(Number(args[0]));
+  if (mode === 'calls') output = calls(Number(args[0]), args[1], args[2]);
+  fs.rmSync(replaced, { force: true });
+  console.log(JSON.stringify(output));
+}
+
 const [mode, ...args] = process.argv.slice(2);
-let output;
-if (mode === 'cold') output = cold(args[0]);
-if (mode === 'cached') {
-  const rounds = Number(args[0]);
-  cases.getString();
-  output = roundsPerCall(
-    Object.entries(cases).map(([name, run]) => ({
-      name,
-      run,
-      calls: name === 'getString' ? 20000 : 200000,
-    })),
-    rounds,
-  );
-}
-if (mode === 'writes') {
-  write();
-  output = roundsPerCall(
-    [
-      { name: 'setString', calls: 1, run: write },
-      { name: 'durable replace', calls: 1, run: replace },
-    ],
-    Number(args[0]),
-  );
-  check(
-    registry.getString(writePath, 'counter', '') === `write ${writes - 1}`,
-    'the last write is not read back',
-  );
-}
-if (mode === 'calls') output = calls(Number(args[0]), args[1], args[2]);
-fs.rmSync(replaced, { force: true });
-console.log(JSON.stringify(output));
+main(mode, args).catch((error) => {
+  console.error(error);
+  process.exitCode = 1;
+});

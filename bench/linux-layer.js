@@ -115,6 +115,7 @@ function linuxFigures() {
     cold,
     cached: runWorker(['cached', String(rounds)]),
     writes: runWorker(['writes', String(rounds)]),
+    coherence: runWorker(['coherence', String(rounds)]),
     systemCalls: systemCallsPerCall(),
     allocations: runWorker(['calls', String(countedCalls), 'allocations', 'all'], {
       env: { LD_PRELOAD: allocationCounter },
@@ -168,6 +169,7 @@ function table(linux, windows) {
     cold.map((c) => c.replaceNs),
   );
   const laterWrite = ratios(writes.setString, writes['durable replace']);
+  const coherence = spread(linux.coherence.latencies);
   const cachedRatio = ratios(cached.getString, cached['empty call']);
   const linuxHash = ratios(cached.getRegistryKeyName, cached['JavaScript hash']);
   const windowsRead = ratios(
@@ -203,6 +205,24 @@ function table(linux, windows) {
       cachedRatio.median,
       2.5,
       factor(cachedRatio),
+    ),
+    row(
+      "1. another process's write seen by getString after",
+      times(linux.coherence.latencies.map((ms) => ms * 1e6)),
+      'from the return of its setString (system.reg reloaded included)',
+      coherence.median,
+      10,
+      range(coherence, (x) => `${x.toFixed(1)} ms`),
+      '≤ 10 ms',
+    ),
+    row(
+      "1. this process's writes missed by its next getString",
+      `${linux.coherence.missed} of 100`,
+      '',
+      linux.coherence.missed,
+      0,
+      String(linux.coherence.missed),
+      'none',
     ),
     row(
       '2. cold load: first getString under HKLM',
