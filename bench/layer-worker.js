@@ -108,7 +108,8 @@ async function seenAfter(text) {
     if (registry.getString(writePath, 'counter', '') === text) seenAt = wallMs();
   }
   check((await exited) === 0 && seenAt !== undefined, "the other process's write was not seen");
-  return seenAt - Number(output);
+  // Seen before its setString returned (between its rename and its folder's fsync) counts as 0.
+  return Math.max(0, seenAt - Number(output));
 }
 
 async function coherence(rounds) {
