@@ -47,15 +47,22 @@ function wineserverAdvice(path) {
   );
 }
 
+// Paths longer than this are shortened in messages; the error's `path` keeps them whole.
+const longestPathShown = 200;
+
+function shown(path) {
+  return path.length <= longestPathShown ? path : `${path.slice(0, longestPathShown)}...`;
+}
+
 // The RegistryError for the native error `error` (an Error with errno and syscall) about `path`.
 function registryError(error, path) {
   const { errno, syscall } = error;
   const [code, description] = codes.get(errno) ?? [`ERROR_${errno}`, `Win32 error ${errno}`];
-  let message = `${description}: ${path} (${syscall} ${code})`;
+  let message = `${description}: ${shown(path)} (${syscall} ${code})`;
   if (syscall === 'RegDeleteKeyExW' && errno === 5) {
-    message = `Cannot remove ${path}: it has sub-keys, or access is denied; pass { recursive: true } to remove its whole tree (${syscall} ${code})`;
+    message = `Cannot remove ${shown(path)}: it has sub-keys, or access is denied; pass { recursive: true } to remove its whole tree (${syscall} ${code})`;
   } else if (errno === 32 && process.platform === 'linux') {
-    message = `${wineserverAdvice(path)} (${syscall} ${code})`;
+    message = `${wineserverAdvice(shown(path))} (${syscall} ${code})`;
   }
   return new RegistryError(message, { code, errno, syscall, path });
 }

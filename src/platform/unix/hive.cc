@@ -1,6 +1,7 @@
 #include "hive.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <set>
 
@@ -56,6 +57,10 @@ std::u16string child_prefix(const std::u16string& folded) {
 }
 
 using IndexEntry = std::pair<std::u16string, HiveKey*>;
+
+std::atomic<unsigned long long> last_key_set_version{0};
+
+unsigned long long new_key_set_version() { return ++last_key_set_version; }
 
 std::vector<IndexEntry>::const_iterator first_at_or_after(const std::vector<IndexEntry>& index,
                                                           const std::u16string& path) {
@@ -213,6 +218,8 @@ void HiveKey::append_text(std::string& out) const {
   for (const KeyLine& line : lines_) out += line.text;
 }
 
+Hive::Hive() : key_set_version_(new_key_set_version()) {}
+
 std::unique_ptr<Hive> Hive::parse(std::string text) {
   std::unique_ptr<Hive> hive(new Hive());
   hive->source_ = std::move(text);
@@ -323,6 +330,7 @@ bool Hive::remove_tree(const std::u16string& folded) {
   keys_.erase(std::remove_if(keys_.begin(), keys_.end(),
                              [&](const auto& key) { return removed.count(key.get()) != 0; }),
               keys_.end());
+  key_set_version_ = new_key_set_version();
   return true;
 }
 
@@ -351,6 +359,7 @@ HiveKey& Hive::obtain(const std::u16string& path, unsigned long long now) {
   });
   HiveKey* added = keys_.insert(position, std::move(key))->get();
   add_to_index(added);
+  key_set_version_ = new_key_set_version();
   return *added;
 }
 

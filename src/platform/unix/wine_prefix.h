@@ -5,11 +5,18 @@
 
 namespace registry_unix {
 
-enum class HiveId { kUser, kMachine };
+// kDefaultUser is HKEY_USERS\.Default; kUsers is HKEY_USERS itself, which no file holds: its
+// sub-keys are the roots of the two user hives.
+enum class HiveId { kUser, kMachine, kDefaultUser, kUsers };
+
+// The names of the two user hives' roots under HKEY_USERS, as Wine names them.
+constexpr char16_t kUserSid[] = u"S-1-5-21-0-0-0-1000";
+constexpr char16_t kDefaultUserName[] = u".Default";
 
 // $WINEPREFIX when set and not empty, else $HOME/.wine; read anew at each call.
 std::string wine_prefix();
 
+// Empty for kUsers.
 std::string hive_path(const std::string& prefix, HiveId hive);
 
 // The lines Wine writes before the first key of a hive.
