@@ -1,12 +1,27 @@
-# Links `target` against Node-API imported from "node.exe" and delay-loaded, so that the
-# module's notification hook can bind it to whichever executable loads the module. The import
-# library (one per target) is made from the Node-API names of node-api-headers' .def file
-# `def_file`.
-function(link_node_api_delay_loaded target def_file)
+# Import libraries of Node-API for the Windows modules (one per target), made from the Node-API
+# names of node-api-headers' .def file `def_file`.
+
+# Writes <target>_node.def (the Node-API names exported by "node.exe") into the build folder;
+# sets `out_var` to its path.
+function(write_node_def target def_file out_var)
   file(STRINGS ${def_file} names REGEX "^napi_")
   list(JOIN names "\n" names)
   set(node_def ${CMAKE_CURRENT_BINARY_DIR}/${target}_node.def)
   file(WRITE ${node_def} "LIBRARY node.exe\nEXPORTS\n${names}\n")
+  set(${out_var} ${node_def} PARENT_SCOPE)
+endfunction()
+
+# The machine name dlltool (GNU's or LLVM's) takes for the target processor.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|ARM64|arm64)$")
+  set(DLLTOOL_MACHINE arm64)
+else()
+  set(DLLTOOL_MACHINE i386:x86-64)
+endif()
+
+# Links `target` against Node-API imported from "node.exe" and delay-loaded, so that the
+# module's notification hook can bind it to whichever executable loads the module.
+function(link_node_api_delay_loaded target def_file)
+  write_node_def(${target} ${def_file} node_def)
   if(MSVC)
     set(import_lib ${CMAKE_CURRENT_BINARY_DIR}/${target}_node.lib)
     add_custom_command(OUTPUT ${import_lib}
@@ -20,7 +35,7 @@ function(link_node_api_delay_loaded target def_file)
                  REQUIRED)
     set(import_lib ${CMAKE_CURRENT_BINARY_DIR}/lib${target}_node_delay.a)
     add_custom_command(OUTPUT ${import_lib}
-      COMMAND ${DLLTOOL} -d ${node_def} -y ${import_lib}
+      COMMAND ${DLLTOOL} -m ${DLLTOOL_MACHINE} -d ${node_def} -y ${import_lib}
       DEPENDS ${node_def})
     target_link_libraries(${target} PRIVATE ${import_lib})
     # The C++ runtime is linked in: the module needs no DLL beyond the system's.
@@ -28,4 +43,18 @@ function(link_node_api_delay_loaded target def_file)
   endif()
   add_custom_target(${target}_node_import_lib DEPENDS ${import_lib})
   add_dependencies(${target} ${target}_node_import_lib)
+endfunction()
+
+# Links `target` against Node-API imported from "node.exe" by name, for toolchains whose linker
+# cannot delay-load (Zig's, which links its own C++ runtime in).
+function(link_node_api_imported target def_file)
+  write_node_def(${target} ${def_file} node_def)
+  find_program(DLLTOOL NAMES ${CMAKE_CXX_COMPILER_PREFIX}dlltool dlltool REQUIRED)
+  set(import_lib ${CMAKE_CURRENT_BINARY_DIR}/lib${target}_node.a)
+  add_custom_command(OUTPUT ${import_lib}
+    COMMAND ${DLLTOOL} -m ${DLLTOOL_MACHINE} -d ${node_def} -l ${import_lib}
+    DEPENDS ${node_def})
+  add_custom_target(${target}_node_import_lib DEPENDS ${import_lib})
+  add_dependencies(${target} ${target}_node_import_lib)
+  target_link_libraries(${target} PRIVATE ${import_lib})
 endfunction()

@@ -1,19 +1,43 @@
 'use strict';
 
+// The package's native module files, and the one place that loads them: a build from source in
+// build/Release when there is one, else the prebuilt file for this platform, laid out as
+// prebuildify lays them out (prebuilds/<platform>-<arch>/<module>.node).
+const fs = require('node:fs');
 const path = require('node:path');
 
-// The prebuilt binaries for this platform when the package ships them, else the ones built here.
-const prebuilt = path.join(__dirname, '..', 'prebuilds', `${process.platform}-${process.arch}`);
-const built = path.join(__dirname, '..', 'build', 'Release');
+const root = path.join(__dirname, '..');
 
-// Loads the module file `file` (for example 'registry.node').
-function loadNative(file) {
-  try {
-    return require(path.join(prebuilt, file));
-  } catch (error) {
-    if (error.code !== 'MODULE_NOT_FOUND') throw error;
+// The module files, each a CMake target of the same name.
+const modules = ['registry', 'registry_keys'];
+
+const currentPlatform = `${process.platform}-${process.arch}`;
+
+const builtFile = (name) => path.join(root, 'build', 'Release', `${name}.node`);
+const prebuiltFile = (name, platform = currentPlatform) =>
+  path.join(root, 'prebuilds', platform, `${name}.node`);
+
+const remedy =
+  'run `npm rebuild registry-addon` to build it (where no prebuilt module fits, that needs CMake and a C++17 compiler)';
+
+// Loads the module `name` (for example 'registry'). When no file is there or the one there does
+// not load, the error names the files tried and what to run.
+function loadNative(name) {
+  const files = [builtFile(name), prebuiltFile(name)];
+  const file = files.find((candidate) => fs.existsSync(candidate));
+  if (!file) {
+    throw new Error(
+      `registry-addon: no ${name}.node for ${currentPlatform} (tried ${files.join(', ')}); ${remedy}`,
+    );
   }
-  return require(path.join(built, file));
+  try {
+    return require(file);
+  } catch (error) {
+    const reason = error.message.split('\n')[0];
+    throw new Error(`registry-addon: ${file} does not load here (${reason}); ${remedy}`, {
+      cause: error,
+    });
+  }
 }
 
-module.exports = { loadNative };
+module.exports = { modules, currentPlatform, prebuiltFile, loadNative };

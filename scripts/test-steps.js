@@ -165,6 +165,27 @@ const steps = [
     },
   },
   {
+    name: 'prebuild',
+    what: 'every prebuilt module cross-built (Zig for Linux and Windows arm64, mingw-w64) and its file checked',
+    tools: ['cmake', ...mingw],
+    run: ({ run }) =>
+      run('prebuilt modules', node, ['scripts/prebuild.js']) &&
+      run('prebuilt module files', node, ['--test', ...testFiles('test/prebuilds')]),
+  },
+  {
+    name: 'runtimes',
+    what: 'the suite on the linux-x64 prebuild in Node.js 18, 20, 22 and 24, Bun and Deno',
+    tools: [],
+    run: ({ run }) =>
+      run('other runtimes', node, ['scripts/test-runtimes.js', 'linux-x64', 'bun', 'deno']),
+  },
+  {
+    name: 'arm64',
+    what: 'the suite on the linux-arm64 prebuild in an arm64 Node.js under qemu-user',
+    tools: ['qemu-aarch64'],
+    run: ({ run }) => run('linux-arm64 under qemu', node, ['scripts/test-runtimes.js', 'arm64']),
+  },
+  {
     name: 'cli',
     what: 'the command-line tool',
     tools: [],

@@ -56,6 +56,8 @@ std::string textArgument(const Napi::CallbackInfo& info, std::size_t index) {
 }
 
 std::uint32_t numberArgument(const Napi::CallbackInfo& info, std::size_t index) {
+  // Checked first: Deno's napi_get_value_uint32 converts a string where Node.js refuses it.
+  if (!info[index].IsNumber()) throw Napi::TypeError::New(info.Env(), "A number was expected");
   return info[index].As<Napi::Number>().Uint32Value();
 }
 

@@ -3,7 +3,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 // registry.node's own exports object; the package's main export adds the key functions.
-const addon = require('../../lib/native').loadNative('registry.node');
+const addon = require('../../lib/native').loadNative('registry');
 
 const exportOrder = [
   'getString',

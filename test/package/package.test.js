@@ -1,15 +1,19 @@
 'use strict';
 
-// The package as published: `npm pack` (its prepack cross-builds the Windows module), installed
-// from the tarball into an empty folder. On Linux the install builds from source; the same
-// folder then runs in Windows Node.js under Wine on the shipped prebuild, with no build step.
+// The package as published: `npm pack` (its prepack cross-builds every prebuilt module), installed
+// from the tarball into an empty folder as a user without a compiler would, with no CMake, no
+// compiler and no build tool on PATH: the prebuilt module loads, nothing is built. The same folder
+// then runs in Windows Node.js under Wine on the Windows prebuild. A build from source is asked
+// for with --build-from-source, and a missing CMake is reported in one line.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { execFileSync } = require('node:child_process');
+const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { hasCommand, windowsNode, runWindows, stopWineserver } = require('../../scripts/wine-node');
+const { targets } = require('../../scripts/prebuild');
+const { modules } = require('../../lib/native');
 const { version } = require('../../package.json');
 
 const root = path.join(__dirname, '..', '..');
@@ -29,17 +33,33 @@ function missing(...commands) {
 const cleanEnv = Object.fromEntries(
   Object.entries(process.env).filter(([name]) => !name.toLowerCase().startsWith('npm_')),
 );
-const npm = (args, cwd) =>
-  execFileSync('npm', args, {
-    cwd,
-    env: cleanEnv,
-    encoding: 'utf8',
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
+const npm = (args, cwd, env = cleanEnv) =>
+  execFileSync('npm', args, { cwd, env, encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] });
+const npmInstall = ['install', '--prefer-offline', '--no-audit', '--no-fund'];
+
+// A PATH as on a machine with Node.js and nothing else: node and npm only.
+function nodeOnlyEnv() {
+  const bin = fs.mkdtempSync(path.join(os.tmpdir(), 'registry-addon-path-'));
+  for (const command of ['node', 'npm']) {
+    fs.symlinkSync(
+      execFileSync('sh', ['-c', `command -v ${command}`], { encoding: 'utf8' }).trim(),
+      path.join(bin, command),
+    );
+  }
+  return { ...cleanEnv, PATH: bin };
+}
 
 const skipPack = missing('cmake', 'x86_64-w64-mingw32-g++');
 let installed; // the folder the tarball was installed into
 let tarball;
+let nodeOnly; // the environment of a machine without build tools
+const folders = [];
+
+function emptyFolder() {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'registry-addon-install-'));
+  folders.push(folder);
+  return folder;
+}
 
 test.before(() => {
   if (skipPack) return;
@@ -47,17 +67,19 @@ test.before(() => {
   fs.mkdirSync(packDir, { recursive: true });
   npm(['pack', '--pack-destination', packDir], root);
   tarball = path.join(packDir, `registry-addon-${version}.tgz`);
-  installed = fs.mkdtempSync(path.join(os.tmpdir(), 'registry-addon-install-'));
-  npm(['install', tarball, '--prefer-offline', '--no-audit', '--no-fund'], installed);
+  nodeOnly = nodeOnlyEnv();
+  folders.push(path.dirname(nodeOnly.PATH));
+  installed = emptyFolder();
+  npm([...npmInstall, tarball], installed, nodeOnly);
   fs.copyFileSync(path.join(__dirname, 'smoke.js'), path.join(installed, 'smoke.js'));
 });
 
 test.after(() => {
-  if (installed) fs.rmSync(installed, { recursive: true, force: true });
+  for (const folder of folders) fs.rmSync(folder, { recursive: true, force: true });
 });
 
 test(
-  'the tarball holds the sources and the Windows prebuild, and nothing of the tests',
+  'the tarball holds the sources and every prebuild, and nothing of the tests',
   { skip: skipPack },
   () => {
     const files = execFileSync('tar', ['tzf', tarball], { encoding: 'utf8' })
@@ -77,7 +99,10 @@ test(
       'cmake/mingw-w64-x86_64.cmake',
       'src/platform/unix/sources.cmake',
       'src/napi-wrappers/module.cc',
-      'prebuilds/win32-x64/registry.node',
+      'lib/native.js',
+      ...Object.keys(targets).flatMap((platform) =>
+        modules.map((name) => `prebuilds/${platform}/${name}.node`),
+      ),
     ]) {
       assert.ok(files.includes(file), `${file} is packed`);
     }
@@ -88,23 +113,106 @@ test(
   },
 );
 
-test('on Linux the install builds from source and the module works', { skip: skipPack }, () => {
-  const prefix = path.join(installed, 'wine-prefix');
+test(
+  'on Linux the install builds nothing, adds no package and loads the prebuild',
+  { skip: skipPack },
+  () => {
+    const modulePath = path.join(installed, 'node_modules', 'registry-addon');
+    assert.equal(fs.existsSync(path.join(modulePath, 'build')), false, 'nothing was built');
+    const packages = fs
+      .readdirSync(path.join(installed, 'node_modules'))
+      .filter((name) => !name.startsWith('.'));
+    assert.deepEqual(packages, ['registry-addon'], 'no dependency is installed');
+
+    const prefix = path.join(installed, 'wine-prefix');
+    const output = execFileSync('node', ['smoke.js'], {
+      cwd: installed,
+      env: { ...nodeOnly, WINEPREFIX: prefix },
+      encoding: 'utf8',
+    });
+    const smoke = JSON.parse(output);
+    assert.equal(smoke.loaded, path.join(modulePath, 'prebuilds', 'linux-x64', 'registry.node'));
+    assertSmoke(smoke);
+  },
+);
+
+test("the README's first commands work in the installed folder", { skip: skipPack }, () => {
+  const run = (...args) =>
+    execFileSync('npx', args, { cwd: installed, env: cleanEnv, encoding: 'utf8' });
+  assert.equal(run('registry-addon', 'key-name', 'Height'), 'Height_h3054065626\n');
+  const example = path.join(installed, 'node_modules', 'registry-addon', 'examples', 'prefix');
+  const listed = execFileSync(
+    'npx',
+    ['registry-addon', 'list', 'HKEY_CURRENT_USER\\Software\\Example'],
+    {
+      cwd: installed,
+      env: { ...cleanEnv, WINEPREFIX: example },
+      encoding: 'utf8',
+    },
+  );
+  assert.match(listed, /^Greeting\s+"Hello from the example prefix"$/m);
+});
+
+test(
+  'without the module file, loading says which file it tried and what to run',
+  { skip: skipPack },
+  () => {
+    const copy = path.join(emptyFolder(), 'registry-addon');
+    fs.cpSync(path.join(installed, 'node_modules', 'registry-addon'), copy, { recursive: true });
+    fs.rmSync(path.join(copy, 'prebuilds'), { recursive: true });
+    const result = spawnSync('node', ['-e', `require(${JSON.stringify(copy)})`], {
+      env: nodeOnly,
+      encoding: 'utf8',
+    });
+    assert.notEqual(result.status, 0);
+    assert.match(
+      result.stderr,
+      /registry-addon: no registry\.node for linux-x64 \(tried .*prebuilds\/linux-x64\/registry\.node\); run `npm rebuild registry-addon`/,
+    );
+  },
+);
+
+test(
+  '--build-from-source without CMake says in one line what to install',
+  { skip: skipPack },
+  () => {
+    const result = spawnSync('npm', [...npmInstall, '--build-from-source', tarball], {
+      cwd: emptyFolder(),
+      env: nodeOnly,
+      encoding: 'utf8',
+    });
+    assert.notEqual(result.status, 0);
+    const lines = result.stderr.split('\n').filter((line) => line.startsWith('registry-addon:'));
+    assert.deepEqual(lines, [
+      'registry-addon: building from source needs CMake (3.15 or later) and a C++17 compiler (g++ or clang++): ' +
+        'install them, then run `npm rebuild registry-addon`',
+    ]);
+    assert.doesNotMatch(result.stderr, /^\s+at /m, 'no stack trace');
+  },
+);
+
+test('--build-from-source builds the module, fetching the build tools', { skip: skipPack }, () => {
+  const folder = emptyFolder();
+  npm([...npmInstall, '--build-from-source', tarball], folder);
+  fs.copyFileSync(path.join(__dirname, 'smoke.js'), path.join(folder, 'smoke.js'));
   const output = execFileSync(process.execPath, ['smoke.js'], {
-    cwd: installed,
-    env: { ...process.env, WINEPREFIX: prefix },
+    cwd: folder,
+    env: { ...process.env, WINEPREFIX: path.join(folder, 'wine-prefix') },
     encoding: 'utf8',
   });
   const smoke = JSON.parse(output);
   assert.equal(
     smoke.loaded,
-    path.join(installed, 'node_modules', 'registry-addon', 'build', 'Release', 'registry.node'),
+    path.join(folder, 'node_modules', 'registry-addon', 'build', 'Release', 'registry.node'),
   );
   assertSmoke(smoke);
-  const bin = path.join(installed, 'node_modules', '.bin', 'registry-addon');
-  assert.equal(
-    execFileSync(bin, ['key-name', 'Height'], { encoding: 'utf8' }),
-    'Height_h3054065626\n',
+  const packages = fs
+    .readdirSync(path.join(folder, 'node_modules'))
+    .filter((name) => !name.startsWith('.'));
+  assert.deepEqual(
+    packages,
+    ['registry-addon'],
+    "the build tools stay inside the package's folder",
   );
 });
 
@@ -115,20 +223,7 @@ test(
   { skip: skipWindows },
   () => {
     const modulePath = path.join(installed, 'node_modules', 'registry-addon');
-    // The folder as a Windows machine would have it: no build output of the Linux install.
-    fs.rmSync(path.join(modulePath, 'build'), { recursive: true, force: true });
-    // npm runs no install script of the dependencies (they have none), and the package's own
-    // finds the prebuild and builds nothing.
-    for (const dependency of fs.readdirSync(path.join(installed, 'node_modules'))) {
-      const manifest = path.join(installed, 'node_modules', dependency, 'package.json');
-      if (dependency === 'registry-addon' || !fs.existsSync(manifest)) continue;
-      const { scripts = {} } = JSON.parse(fs.readFileSync(manifest, 'utf8'));
-      assert.deepEqual(
-        ['preinstall', 'install', 'postinstall'].filter((name) => scripts[name]),
-        [],
-        dependency,
-      );
-    }
+    // The package's install script finds the prebuild and builds nothing.
     const node = windowsNode(windowsNodeVersion);
     const prefix = path.join(root, 'build', 'package-wine-prefix');
     try {

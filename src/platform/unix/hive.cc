@@ -317,6 +317,19 @@ std::vector<std::u16string> Hive::sub_key_names(const std::u16string& folded) co
   return names;
 }
 
+HiveKey* Hive::first_below(const std::u16string& folded) {
+  std::u16string prefix = child_prefix(folded);
+  HiveKey* first = nullptr;
+  for (auto at = first_at_or_after(index_, prefix); at != index_.end(); ++at) {
+    if (!starts_with(at->first, prefix)) break;
+    if (at->first.size() == prefix.size()) continue;  // the root's own block
+    if (first == nullptr || compare_paths_for_file(at->second->path(), first->path()) < 0) {
+      first = at->second;
+    }
+  }
+  return first;
+}
+
 bool Hive::remove_tree(const std::u16string& folded) {
   std::u16string prefix = child_prefix(folded);
   std::set<const HiveKey*> removed;

@@ -204,7 +204,7 @@ LSTATUS RegQueryInfoKeyW(HKEY key, LPWSTR key_class, LPDWORD class_length, LPDWO
     if (max_value_name_length != nullptr) *max_value_name_length = DWORD(longest_name);
     if (max_value_length != nullptr) *max_value_length = DWORD(longest_data);
     if (last_write_time != nullptr) {
-      unsigned long long time = found != nullptr ? found->last_write_time() : 0;
+      unsigned long long time = registry_unix::key_write_time(*ref, hive);
       last_write_time->dwLowDateTime = DWORD(time & 0xFFFFFFFFu);
       last_write_time->dwHighDateTime = DWORD(time >> 32);
     }

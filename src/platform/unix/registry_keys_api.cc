@@ -81,9 +81,9 @@ LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD name_length, L
     if (key_class != nullptr && *class_length > 0) *key_class = u'\0';
     if (class_length != nullptr) *class_length = 0;
     if (last_write_time != nullptr) {
-      std::u16string path = ref->path.empty() ? found : ref->path + u'\\' + found;
-      HiveKey* sub_key = hive != nullptr ? hive->find(registry_unix::fold_name(path)) : nullptr;
-      unsigned long long time = sub_key != nullptr ? sub_key->last_write_time() : 0;
+      KeyRef sub_key;
+      registry_unix::sub_key_of(*ref, found.c_str(), sub_key);
+      unsigned long long time = registry_unix::key_write_time(sub_key, hive);
       last_write_time->dwLowDateTime = DWORD(time & 0xFFFFFFFFu);
       last_write_time->dwHighDateTime = DWORD(time >> 32);
     }
