@@ -367,9 +367,11 @@ std::u16string Hive::spelled_as_stored(const std::u16string& path) const {
 HiveKey& Hive::obtain(const std::u16string& path, unsigned long long now) {
   if (HiveKey* existing = find(fold_name(path))) return *existing;
   auto key = std::make_unique<HiveKey>(spelled_as_stored(path), now);
-  auto position = std::find_if(keys_.begin(), keys_.end(), [&](const auto& other) {
-    return compare_paths_for_file(other->path(), key->path()) > 0;
-  });
+  // Keys are in Wine's order, so the place is found by halving.
+  auto position =
+      std::upper_bound(keys_.begin(), keys_.end(), key, [](const auto& added, const auto& other) {
+        return compare_paths_for_file(other->path(), added->path()) > 0;
+      });
   HiveKey* added = keys_.insert(position, std::move(key))->get();
   add_to_index(added);
   key_set_version_ = new_key_set_version();
