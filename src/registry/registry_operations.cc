@@ -67,6 +67,18 @@ bool readString(std::basic_string_view<WCHAR> path, std::basic_string_view<WCHAR
   return false;
 }
 
+std::string readString(std::string_view path, std::string_view valueName,
+                       std::string_view defaultText) {
+  StringValue value;
+  if (readString(utf8ToWide(path), utf8ToWide(valueName), value)) {
+    return wideToUtf8(value.text, value.length);
+  }
+  // The default is used up to its first NUL.
+  WideString result = utf8ToWide(defaultText);
+  result.resize(std::char_traits<WCHAR>::length(result.c_str()));
+  return wideToUtf8(result.data(), result.size());
+}
+
 std::uint32_t readNumber(std::string_view path, std::string_view valueName,
                          std::uint32_t defaultValue) {
   if (holdsNul(path) || holdsNul(valueName)) return defaultValue;

@@ -21,6 +21,11 @@ namespace registry_addon {
 bool readString(std::basic_string_view<WCHAR> path, std::basic_string_view<WCHAR> valueName,
                 StringValue& value);
 
+// The same from UTF-8 and to UTF-8, for callers that hold their text so: the value, or
+// `defaultText` up to its first U+0000.
+std::string readString(std::string_view path, std::string_view valueName,
+                       std::string_view defaultText);
+
 // A 4-byte number, or `defaultValue`. A path without a root prefix is tried under
 // HKEY_CURRENT_USER, then HKEY_LOCAL_MACHINE.
 std::uint32_t readNumber(std::string_view path, std::string_view valueName,
