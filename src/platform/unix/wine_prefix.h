@@ -2,10 +2,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace registry_unix {
 
 enum class HiveId { kUser, kMachine };
+
+// The security identifier Wine gives the prefix's user; user.reg holds its keys.
+inline constexpr std::u16string_view kUserSid = u"S-1-5-21-0-0-0-1000";
 
 // $WINEPREFIX when set and not empty, else $HOME/.wine; read anew at each call.
 std::string wine_prefix();
