@@ -98,6 +98,7 @@ function windowsSuite() {
   if (!memory) failed = true;
   stopWineserver(prefix);
   interop(node, prefix);
+  step('differential check: Linux build against the Windows build under Wine, on a booted prefix', process.execPath, ['test/differential/run.js']);
 }
 
 // What one target writes into a prefix the other reads, both ways. The Linux build writes only
