@@ -125,8 +125,7 @@ function hardening() {
     step('fuzz targets: regressions and a short run each', process.execPath, ['test/fuzz/run.js', '--seconds', '15']);
   }
   step('soaks: killed writers and concurrent writers', process.execPath, ['test/soak/run.js', '--trials', '50']);
-  const prefix = path.join(root, 'build', 'memory-prefix');
-  fs.rmSync(prefix, { recursive: true, force: true });
+  const prefix = freshFixturePrefix(path.join(root, 'build', 'memory-prefix'));
   step('memory check, Linux build', process.execPath, ['--expose-gc', 'test/memory/run.js', ...memoryCheckCalls], {
     env: { ...process.env, WINEPREFIX: prefix },
   });
