@@ -1,13 +1,14 @@
 # Links `target` against Node-API imported from "node.exe" and delay-loaded, so that the
 # module's notification hook can bind it to whichever executable loads the module. The import
-# library is made from the Node-API names of node-api-headers' .def file `def_file`.
+# library (one per target) is made from the Node-API names of node-api-headers' .def file
+# `def_file`.
 function(link_node_api_delay_loaded target def_file)
   file(STRINGS ${def_file} names REGEX "^napi_")
   list(JOIN names "\n" names)
-  set(node_def ${CMAKE_CURRENT_BINARY_DIR}/node.def)
+  set(node_def ${CMAKE_CURRENT_BINARY_DIR}/${target}_node.def)
   file(WRITE ${node_def} "LIBRARY node.exe\nEXPORTS\n${names}\n")
   if(MSVC)
-    set(import_lib ${CMAKE_CURRENT_BINARY_DIR}/node.lib)
+    set(import_lib ${CMAKE_CURRENT_BINARY_DIR}/${target}_node.lib)
     add_custom_command(OUTPUT ${import_lib}
       COMMAND ${CMAKE_AR} /def:${node_def} /out:${import_lib} /machine:x64
       DEPENDS ${node_def})
@@ -17,7 +18,7 @@ function(link_node_api_delay_loaded target def_file)
   else()
     find_program(DLLTOOL NAMES ${CMAKE_CXX_COMPILER_PREFIX}dlltool x86_64-w64-mingw32-dlltool
                  REQUIRED)
-    set(import_lib ${CMAKE_CURRENT_BINARY_DIR}/libnode_delay.a)
+    set(import_lib ${CMAKE_CURRENT_BINARY_DIR}/lib${target}_node_delay.a)
     add_custom_command(OUTPUT ${import_lib}
       COMMAND ${DLLTOOL} -d ${node_def} -y ${import_lib}
       DEPENDS ${node_def})

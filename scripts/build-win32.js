@@ -1,6 +1,6 @@
 'use strict';
 
-// Cross-builds the Windows x64 module with mingw-w64 into prebuilds/win32-x64/registry.node.
+// Cross-builds the Windows x64 module files with mingw-w64 into prebuilds/win32-x64/.
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
@@ -20,5 +20,7 @@ run([
 ]);
 run(['--build', buildDir, '--parallel', '2']);
 fs.mkdirSync(target, { recursive: true });
-fs.copyFileSync(path.join(buildDir, 'registry.node'), path.join(target, 'registry.node'));
-console.log(`wrote ${path.relative(root, path.join(target, 'registry.node'))}`);
+for (const file of ['registry.node', 'registry_keys.node']) {
+  fs.copyFileSync(path.join(buildDir, file), path.join(target, file));
+  console.log(`wrote ${path.relative(root, path.join(target, file))}`);
+}

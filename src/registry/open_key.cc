@@ -19,6 +19,17 @@ LSTATUS OpenKey::create(HKEY root, const WCHAR* subKey) {
   return status;
 }
 
+LSTATUS OpenKey::create(HKEY root, const WCHAR* subKey, REGSAM access, bool& created) {
+  close();
+  HKEY opened = nullptr;
+  DWORD disposition = 0;
+  LSTATUS status = RegCreateKeyExW(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, access,
+                                   nullptr, &opened, &disposition);
+  if (status == ERROR_SUCCESS) key_ = opened;
+  created = disposition == REG_CREATED_NEW_KEY;
+  return status;
+}
+
 void OpenKey::close() {
   if (key_ != nullptr) RegCloseKey(key_);
   key_ = nullptr;

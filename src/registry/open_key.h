@@ -16,6 +16,8 @@ class OpenKey {
   LSTATUS open(HKEY root, const WCHAR* subKey, REGSAM access);
   // RegCreateKeyExW for writing, creating the key when it is missing.
   LSTATUS create(HKEY root, const WCHAR* subKey);
+  // RegCreateKeyExW with `access`; `created` tells whether the key was made by this call.
+  LSTATUS create(HKEY root, const WCHAR* subKey, REGSAM access, bool& created);
   HKEY get() const { return key_; }
 
  private:

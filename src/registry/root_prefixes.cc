@@ -2,21 +2,26 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <string_view>
 
 namespace registry_addon {
 namespace {
 
 struct RootPrefix {
-  std::string_view text;
+  std::string_view text;  // the long name and its backslash
+  std::string_view shortName;
   HKEY root;
+  bool classicPrefix;  // one of the three prefixes splitRootPrefix takes
 };
 
-// Tested in this order; they differ within their first seven characters.
+// Tested in this order; the long names differ within their first seven characters.
 const RootPrefix rootPrefixTable[] = {
-    {"HKEY_CURRENT_USER\\", HKEY_CURRENT_USER},
-    {"HKEY_LOCAL_MACHINE\\", HKEY_LOCAL_MACHINE},
-    {"HKEY_CLASSES_ROOT\\", HKEY_CLASSES_ROOT},
+    {"HKEY_CURRENT_USER\\", "HKCU", HKEY_CURRENT_USER, true},
+    {"HKEY_LOCAL_MACHINE\\", "HKLM", HKEY_LOCAL_MACHINE, true},
+    {"HKEY_CLASSES_ROOT\\", "HKCR", HKEY_CLASSES_ROOT, true},
+    {"HKEY_USERS\\", "HKU", HKEY_USERS, false},
+    {"HKEY_CURRENT_CONFIG\\", "HKCC", HKEY_CURRENT_CONFIG, false},
 };
 
 // Folds A-Z to a-z and nothing else: no locale, no case mapping beyond ASCII.
@@ -33,11 +38,33 @@ bool startsWithPrefix(const WideString& path, std::string_view prefix) {
   return true;
 }
 
+// The sub-key path behind `name` when `path` begins with it and a backslash or ends there.
+std::optional<WideString> behindRootName(const WideString& path, std::string_view name) {
+  if (!startsWithPrefix(path, name)) return std::nullopt;
+  if (path.size() == name.size()) return WideString();
+  if (path[name.size()] != '\\') return std::nullopt;
+  return path.substr(name.size() + 1);
+}
+
 }  // namespace
+
+std::optional<SplitPath> splitAnyRootPath(const WideString& path) {
+  const WideString text = path.substr(0, path.find(WCHAR(0)));
+  for (const RootPrefix& prefix : rootPrefixTable) {
+    std::string_view longName = prefix.text.substr(0, prefix.text.size() - 1);
+    for (std::string_view name : {longName, prefix.shortName}) {
+      if (std::optional<WideString> subKey = behindRootName(text, name)) {
+        return SplitPath{prefix.root, std::move(*subKey)};
+      }
+    }
+  }
+  return std::nullopt;
+}
 
 std::optional<SplitPath> splitRootPrefix(const WideString& path) {
   const std::size_t end = std::min(path.find(WCHAR(0)), path.size());
   for (const RootPrefix& prefix : rootPrefixTable) {
+    if (!prefix.classicPrefix) continue;
     if (startsWithPrefix(path, prefix.text)) {
       return SplitPath{prefix.root, path.substr(prefix.text.size(), end - prefix.text.size())};
     }

@@ -2,7 +2,8 @@
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const addon = require('../..');
+// registry.node's own exports object; the package's main export adds the key functions.
+const addon = require('../../lib/native').loadNative('registry.node');
 
 const exportOrder = [
   'getString',

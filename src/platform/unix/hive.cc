@@ -330,6 +330,22 @@ std::vector<std::u16string> Hive::sub_key_names(const std::u16string& folded) co
   return names;
 }
 
+bool Hive::remove_tree(const std::u16string& folded) {
+  std::u16string prefix = child_prefix(folded);
+  std::set<const HiveKey*> removed;
+  auto in_tree = [&](const IndexEntry& entry) {
+    if (entry.first != folded && !starts_with(entry.first, prefix)) return false;
+    removed.insert(entry.second);
+    return true;
+  };
+  index_.erase(std::remove_if(index_.begin(), index_.end(), in_tree), index_.end());
+  if (removed.empty()) return false;
+  keys_.erase(std::remove_if(keys_.begin(), keys_.end(),
+                             [&](const auto& key) { return removed.count(key.get()) != 0; }),
+              keys_.end());
+  return true;
+}
+
 std::u16string Hive::spelled_as_stored(const std::u16string& path) const {
   // The longest leading part that exists keeps the case it has in the hive.
   std::u16string folded = fold_name(path);

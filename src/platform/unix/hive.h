@@ -78,6 +78,8 @@ class Hive {
   HiveKey& obtain(const std::u16string& path, unsigned long long now);
   // The names of the direct sub-keys of a key.
   std::vector<std::u16string> sub_key_names(const std::u16string& folded) const;
+  // Removes the key and every key below it; false when none of them has a block.
+  bool remove_tree(const std::u16string& folded);
 
   std::string text() const;
 

@@ -1,0 +1,68 @@
+'use strict';
+
+// The key functions' public shape over the native ones of registry_keys.node: options read
+// and checked, data encoded for its type, results given their names, registry failures
+// thrown as RegistryError.
+const { readOptions } = require('./options');
+const { encodeData } = require('./encode-data');
+const { typeName, typeNumber } = require('./value-types');
+const { registryError, isRegistryFailure } = require('./registry-error');
+
+function keyFunctions(native) {
+  // Runs the native call `call`, its failures reported about `path`.
+  function run(path, call) {
+    try {
+      return call();
+    } catch (error) {
+      throw isRegistryFailure(error) ? registryError(error, path) : error;
+    }
+  }
+
+  return {
+    listKeys(path, options) {
+      const { view } = readOptions(options, []);
+      return run(path, () => native.listKeys(path, view));
+    },
+    listValues(path, options) {
+      const { view } = readOptions(options, []);
+      const flat = run(path, () => native.listValues(path, view));
+      if (flat === undefined) return undefined;
+      const values = new Array(flat.length / 3);
+      for (let i = 0, at = 0; at < flat.length; ++i, at += 3) {
+        values[i] = { name: flat[at], type: typeName(flat[at + 1]), data: flat[at + 2] };
+      }
+      return values;
+    },
+    readValue(path, name, options) {
+      const { view, expand } = readOptions(options, ['expand']);
+      const found = run(path, () => native.readValue(path, name, view, expand));
+      return found === undefined ? undefined : { type: typeName(found[0]), data: found[1] };
+    },
+    keyInfo(path, options) {
+      const { view } = readOptions(options, []);
+      const info = run(path, () => native.keyInfo(path, view));
+      if (info === undefined) return undefined;
+      return { subKeys: info[0], values: info[1], lastWriteTime: new Date(info[2]) };
+    },
+    createKey(path, options) {
+      const { view } = readOptions(options, []);
+      return run(path, () => native.createKey(path, view));
+    },
+    writeValue(path, name, type, data, options) {
+      const { view } = readOptions(options, []);
+      const number = typeNumber(type);
+      const bytes = encodeData(number, data);
+      run(path, () => native.writeValue(path, name, number, bytes, view));
+    },
+    removeValue(path, name, options) {
+      const { view } = readOptions(options, []);
+      return run(path, () => native.removeValue(path, name, view));
+    },
+    removeKey(path, options) {
+      const { view, recursive } = readOptions(options, ['recursive']);
+      return run(path, () => native.removeKey(path, view, recursive));
+    },
+  };
+}
+
+module.exports = { keyFunctions };

@@ -1,0 +1,106 @@
+// The Win32 calls that enumerate and remove keys, over the hives of the current Wine prefix.
+#include <algorithm>
+
+#include "hive_store.h"
+#include "key_handles.h"
+#include "name_case.h"
+#include "win32_api.h"
+
+using registry_unix::Hive;
+using registry_unix::HiveKey;
+using registry_unix::KeyRef;
+
+namespace {
+
+bool key_exists(Hive* hive, const KeyRef& key) {
+  return key.is_root || (hive != nullptr && hive->exists(key.folded));
+}
+
+// The key `sub_key` names below the open key `key`.
+LONG child_of(HKEY key, LPCWSTR sub_key, KeyRef& child) {
+  auto parent = registry_unix::resolve_handle(key);
+  if (!parent) return ERROR_INVALID_HANDLE;
+  return registry_unix::sub_key_of(*parent, sub_key, child);
+}
+
+// The folded path of the key above `key` (empty for a key right below its hive's root).
+std::u16string parent_path(const std::u16string& path) {
+  std::size_t separator = path.rfind(u'\\');
+  return separator == std::u16string::npos ? std::u16string() : path.substr(0, separator);
+}
+
+// Removes `key` with the keys below it (or only what is below it, with `keep_key`) in one
+// write of its hive. The key above keeps existing, with a block of its own when it had none,
+// and records the change in its time stamp, as Wine does.
+LONG remove_keys(const KeyRef& key, bool keep_key, bool refuse_sub_keys) {
+  unsigned long long now = registry_unix::file_time_now();
+  return registry_unix::write_hive(key.hive, [&](Hive& hive, bool& changed) -> LONG {
+    if (!key_exists(&hive, key)) return ERROR_FILE_NOT_FOUND;
+    bool has_sub_keys = !hive.sub_key_names(key.folded).empty();
+    if (refuse_sub_keys && has_sub_keys) return ERROR_ACCESS_DENIED;
+    if (keep_key) {
+      for (const std::u16string& name : hive.sub_key_names(key.folded)) {
+        hive.remove_tree(registry_unix::fold_name(key.path + u'\\' + name));
+      }
+      HiveKey& kept = hive.obtain(key.path, now);
+      while (kept.value_count() > 0) kept.delete_value(kept.value_at(0)->name, now);
+      changed = true;
+      return ERROR_SUCCESS;
+    }
+    hive.remove_tree(key.folded);
+    std::u16string parent = parent_path(key.path);
+    if (!parent.empty()) hive.obtain(parent, now);
+    changed = true;
+    return ERROR_SUCCESS;
+  });
+}
+
+}  // namespace
+
+LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD name_length, LPDWORD reserved,
+                      LPWSTR key_class, LPDWORD class_length, PFILETIME last_write_time) {
+  if (name == nullptr || name_length == nullptr || reserved != nullptr ||
+      (key_class != nullptr && class_length == nullptr)) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  auto ref = registry_unix::resolve_handle(key);
+  if (!ref) return ERROR_INVALID_HANDLE;
+  if ((ref->access & KEY_ENUMERATE_SUB_KEYS) == 0) return ERROR_ACCESS_DENIED;
+  return registry_unix::read_hive(ref->hive, [&](Hive* hive) -> LONG {
+    if (!key_exists(hive, *ref)) return ERROR_KEY_DELETED;
+    if (hive == nullptr) return ERROR_NO_MORE_ITEMS;
+    std::vector<std::u16string> names = hive->sub_key_names(ref->folded);
+    if (index >= names.size()) return ERROR_NO_MORE_ITEMS;
+    const std::u16string& found = names[index];
+    if (found.size() >= *name_length) return ERROR_MORE_DATA;
+    std::copy(found.begin(), found.end(), name);
+    name[found.size()] = u'\0';
+    *name_length = static_cast<DWORD>(found.size());
+    // Keys carry no class here.
+    if (key_class != nullptr && *class_length > 0) *key_class = u'\0';
+    if (class_length != nullptr) *class_length = 0;
+    if (last_write_time != nullptr) {
+      std::u16string path = ref->path.empty() ? found : ref->path + u'\\' + found;
+      HiveKey* sub_key = hive->find(registry_unix::fold_name(path));
+      unsigned long long time = sub_key != nullptr ? sub_key->last_write_time() : 0;
+      last_write_time->dwLowDateTime = DWORD(time & 0xFFFFFFFFu);
+      last_write_time->dwHighDateTime = DWORD(time >> 32);
+    }
+    return ERROR_SUCCESS;
+  });
+}
+
+LSTATUS RegDeleteKeyExW(HKEY key, LPCWSTR sub_key, REGSAM, DWORD) {
+  KeyRef child;
+  if (LONG status = child_of(key, sub_key, child)) return status;
+  if (child.is_root || child.path.empty()) return ERROR_ACCESS_DENIED;
+  return remove_keys(child, false, true);
+}
+
+LSTATUS RegDeleteTreeW(HKEY key, LPCWSTR sub_key) {
+  KeyRef child;
+  if (LONG status = child_of(key, sub_key, child)) return status;
+  bool keep_key = sub_key == nullptr || *sub_key == u'\0';
+  if (!keep_key && child.path.empty()) return ERROR_ACCESS_DENIED;
+  return remove_keys(child, keep_key, false);
+}
