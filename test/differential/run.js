@@ -5,7 +5,8 @@
 // as written, without its prefix, in the other letter case, through HKEY_CLASSES_ROOT and
 // through every link, once by the Linux build and once by the Windows build in Windows
 // Node.js under Wine, on the same files; the answers must be the same. Then Wine's case
-// classes over the BMP are compared with the checked-in case table (test/case-table).
+// classes over the BMP are compared with the checked-in case table (test/case-table), and
+// hive text that Wine reads but never writes is read, and written, by both (odd-syntax.reg).
 //
 // The booted prefix is kept under build/differential between runs (a boot takes 10-20 s);
 // its hives are restored from the saved copies before each run. Without Wine or mingw-w64
@@ -124,6 +125,35 @@ function caseClasses(node) {
   return differ.length === 0;
 }
 
+// Hive text Wine reads although it never writes it (odd-syntax.reg, appended to user.reg
+// with CRLF line ends and no final newline): both builds must read it alike; then the Linux
+// build writes into it and both must still agree, Wine reading what Linux wrote.
+function oddSyntax(node, callsFile) {
+  const hive = path.join(prefix, 'user.reg');
+  const odd = fs.readFileSync(path.join(__dirname, 'odd-syntax.reg'), 'utf8').trimEnd().replace(/\n/g, '\r\n');
+  fs.writeFileSync(hive, `${fs.readFileSync(saved('user.reg'), 'utf8')}\n${odd}`);
+  const key = 'HKEY_CURRENT_USER\\Software\\registry-addon-odd';
+  const paths = [key, `${key}\\Indented`, key.toUpperCase(), `${key}\\\\indented\\`];
+  fs.writeFileSync(callsFile, JSON.stringify({ paths }));
+  let agreed = true;
+  for (const round of ['as Wine never writes it', 'after a write by the Linux build']) {
+    const windowsOut = path.join(work, 'odd-windows.txt');
+    const linuxOut = path.join(work, 'odd-linux.txt');
+    const { status, output } = runWindows(node, ['test/differential/probe.js', callsFile, windowsOut], { prefix });
+    stopWineserver(prefix);
+    if (status !== 0) throw new Error(output);
+    run(process.execPath, ['test/differential/probe.js', callsFile, linuxOut], { env: { ...process.env, WINEPREFIX: prefix } });
+    const mismatches = compare(linuxOut, windowsOut);
+    console.log(`odd hive syntax, ${round}: ${mismatches} of ${paths.length} paths answered differently`);
+    agreed = agreed && mismatches === 0;
+    if (round.startsWith('as')) {
+      const write = `require('./lib/native').loadNative('registry.node').setString(${JSON.stringify(key)}, 'written', 'by Linux') || process.exit(1)`;
+      run(process.execPath, ['-e', write], { env: { ...process.env, WINEPREFIX: prefix } });
+    }
+  }
+  return agreed;
+}
+
 function main() {
   run(process.execPath, ['scripts/generate-case-table.js', '--check']);
   const missing = ['wine', 'wineboot', 'wineserver', 'x86_64-w64-mingw32-gcc'].filter((c) => !hasCommand(c));
@@ -155,8 +185,9 @@ function main() {
   const mismatches = compare(linuxOut, windowsOut);
   console.log(`${mismatches} of ${paths.length} paths answered differently`);
   const casesMatch = timed('case classes under Wine', () => caseClasses(node));
+  const oddAgreed = timed('odd hive syntax', () => oddSyntax(node, callsFile));
   for (const hive of hives) fs.copyFileSync(saved(hive), path.join(prefix, hive));
-  return mismatches === 0 && casesMatch ? 0 : 1;
+  return mismatches === 0 && casesMatch && oddAgreed ? 0 : 1;
 }
 
 process.exitCode = main();

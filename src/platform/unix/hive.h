@@ -1,6 +1,9 @@
 // A registry hive file kept as its original text cut into blocks: the header, then one block
 // per key (the blank lines before its key line, the key line, its lines). A key is parsed
 // when first used; only keys that change are written anew, every other byte stays as read.
+// Read as Wine reads it: a key whose block appears more than once (in any letter case) is one
+// key, its values merged, the last of a repeated value winning; values are listed sorted.
+// A key that changes is written as Wine writes it: one block, values sorted, LF line ends.
 #pragma once
 
 #include <memory>
@@ -22,10 +25,15 @@ struct KeyLine {
 class HiveKey {
  public:
   HiveKey(std::u16string path, std::string_view source) : path_(std::move(path)), source_(source) {}
+  // A later block of the key `owner`: its values are `owner`'s, and its text goes with
+  // `owner`'s once that changes.
+  HiveKey(HiveKey* owner, std::string_view source);
   // A key that is not in the file yet.
   HiveKey(std::u16string path, unsigned long long now);
 
   const std::u16string& path() const { return path_; }
+  std::string_view source() const { return source_; }
+  HiveKey* owner() const { return owner_; }
   bool well_formed();
 
   // A symbolic link: its block holds a #link line, and its SymbolicLinkValue names the target.
@@ -42,10 +50,15 @@ class HiveKey {
 
  private:
   void parse();
+  void parse_block(std::string_view text, bool first);
+  void add_value(KeyLine line);
+  void sort_values();
   void touch(unsigned long long now);
 
   std::u16string path_;
-  std::string_view source_;  // the block as read, while unchanged
+  std::string_view source_;   // the block as read, while unchanged
+  HiveKey* owner_ = nullptr;  // for a later block of a key
+  std::vector<std::string_view> later_blocks_;
   bool changed_ = false;
   bool parsed_ = false;
   bool well_formed_ = true;
@@ -86,6 +99,7 @@ class Hive {
  private:
   Hive() = default;
   void add_to_index(HiveKey* key);
+  void merge_repeated_blocks();
   std::u16string spelled_as_stored(const std::u16string& path) const;
 
   std::string source_;  // the file as read; blocks refer into it
