@@ -124,3 +124,171 @@ export function setBinaryValue(path: string, name: string, text: string): boolea
  * @example deleteKey('HKEY_CURRENT_USER\\Software\\Example', 'Theme')
  */
 export function deleteKey(path: string, name: string): boolean;
+
+// The key functions: sub-keys, typed values of every kind, key creation and removal, key
+// information, every root and both registry views.
+//
+// Paths begin with a root key by its long or short name, in any ASCII letter case:
+// HKEY_CURRENT_USER (HKCU), HKEY_LOCAL_MACHINE (HKLM), HKEY_CLASSES_ROOT (HKCR), HKEY_USERS
+// (HKU), HKEY_CURRENT_CONFIG (HKCC); a root alone names the root key, with or without its
+// backslash. A path without a root, a path or name holding U+0000, and an argument of the
+// wrong type throw a TypeError before anything is done. A registry failure other than "not
+// there" throws a RegistryError.
+
+/** The registry view: 64 (KEY_WOW64_64KEY, the default) or 32 (KEY_WOW64_32KEY). */
+export interface KeyOptions {
+  view?: 64 | 32;
+}
+
+/** Names of the value types; a type without a name is given as its number. */
+export type ValueTypeName =
+  | 'REG_NONE'
+  | 'REG_SZ'
+  | 'REG_EXPAND_SZ'
+  | 'REG_BINARY'
+  | 'REG_DWORD'
+  | 'REG_DWORD_BIG_ENDIAN'
+  | 'REG_LINK'
+  | 'REG_MULTI_SZ'
+  | 'REG_RESOURCE_LIST'
+  | 'REG_FULL_RESOURCE_DESCRIPTOR'
+  | 'REG_RESOURCE_REQUIREMENTS_LIST'
+  | 'REG_QWORD';
+
+type BytesTypeName = Exclude<
+  ValueTypeName,
+  'REG_SZ' | 'REG_EXPAND_SZ' | 'REG_MULTI_SZ' | 'REG_DWORD' | 'REG_DWORD_BIG_ENDIAN' | 'REG_QWORD'
+>;
+
+/**
+ * A value as read. `data` takes the form of its type: a string (REG_SZ, REG_EXPAND_SZ: the
+ * UTF-16 code units less one final NUL), a string array (REG_MULTI_SZ), a number (REG_DWORD,
+ * REG_DWORD_BIG_ENDIAN), a bigint (REG_QWORD), else the bytes. Data whose size does not fit its
+ * type (an odd number of bytes for a string, a REG_DWORD of other than 4 bytes) is the bytes as
+ * stored. Bytes are a Node.js Buffer, declared as the Uint8Array it extends so that these
+ * declarations need no Node.js types. Narrow on `type`, then on `data instanceof Uint8Array`.
+ */
+export type TypedValue =
+  | { type: 'REG_SZ' | 'REG_EXPAND_SZ'; data: string | Uint8Array }
+  | { type: 'REG_MULTI_SZ'; data: string[] | Uint8Array }
+  | { type: 'REG_DWORD' | 'REG_DWORD_BIG_ENDIAN'; data: number | Uint8Array }
+  | { type: 'REG_QWORD'; data: bigint | Uint8Array }
+  | { type: BytesTypeName | number; data: Uint8Array };
+
+/** A value as listed: its name ("" for the default value), type and data. */
+export type NamedValue = TypedValue & { name: string };
+
+export interface KeyInfo {
+  /** The number of sub-keys. */
+  subKeys: number;
+  /** The number of values. */
+  values: number;
+  /** When the key or its values last changed, as the registry keeps it. */
+  lastWriteTime: Date;
+}
+
+/** A registry failure other than "not there". */
+export class RegistryError extends Error {
+  name: 'RegistryError';
+  /** The Win32 error name, such as 'ERROR_ACCESS_DENIED'. */
+  code: string;
+  /** The Win32 error number. */
+  errno: number;
+  /** The Win32 function that failed, such as 'RegCreateKeyExW'. */
+  syscall: string;
+  /** The path the call was given. */
+  path: string;
+}
+
+/**
+ * The names of the key's sub-keys, in the registry's order.
+ * @returns The names, or `undefined` when the key does not exist.
+ * @example listKeys('HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall')
+ */
+export function listKeys(path: string, options?: KeyOptions): string[] | undefined;
+
+/**
+ * Every value of the key with its type and data, in the registry's order.
+ * @returns The values, or `undefined` when the key does not exist.
+ * @example listValues('HKCU\\Environment')
+ */
+export function listValues(path: string, options?: KeyOptions): NamedValue[] | undefined;
+
+/**
+ * One value. With `expand: true` a REG_EXPAND_SZ comes back with the environment variables it
+ * names replaced (its type still 'REG_EXPAND_SZ').
+ * @param name Value name; "" is the key's default value.
+ * @returns The value, or `undefined` when the key or the value does not exist.
+ * @example readValue('HKCU\\Environment', 'TEMP', { expand: true })
+ */
+export function readValue(
+  path: string,
+  name: string,
+  options?: KeyOptions & { expand?: boolean },
+): TypedValue | undefined;
+
+/**
+ * The numbers of sub-keys and values, and the time of the key's last change.
+ * @returns The information, or `undefined` when the key does not exist.
+ */
+export function keyInfo(path: string, options?: KeyOptions): KeyInfo | undefined;
+
+/**
+ * Creates the key and any missing keys above it.
+ * @returns `true` when the key was created, `false` when it existed (a root always does).
+ */
+export function createKey(path: string, options?: KeyOptions): boolean;
+
+/**
+ * Writes a value, creating the key and the keys above it. The data is checked against the
+ * type first (a wrong kind is a TypeError, a number out of range or a fraction a RangeError),
+ * and nothing is written when it does not fit. A Buffer (any Uint8Array) is stored as it is, for
+ * any type. REG_MULTI_SZ refuses empty strings, which would end the list.
+ */
+export function writeValue(
+  path: string,
+  name: string,
+  type: 'REG_SZ' | 'REG_EXPAND_SZ',
+  data: string | Uint8Array,
+  options?: KeyOptions,
+): void;
+export function writeValue(
+  path: string,
+  name: string,
+  type: 'REG_MULTI_SZ',
+  data: readonly string[] | Uint8Array,
+  options?: KeyOptions,
+): void;
+export function writeValue(
+  path: string,
+  name: string,
+  type: 'REG_DWORD' | 'REG_DWORD_BIG_ENDIAN',
+  data: number | Uint8Array,
+  options?: KeyOptions,
+): void;
+/** A REG_QWORD takes a bigint, or a number that is a safe integer. */
+export function writeValue(
+  path: string,
+  name: string,
+  type: 'REG_QWORD',
+  data: bigint | number | Uint8Array,
+  options?: KeyOptions,
+): void;
+export function writeValue(
+  path: string,
+  name: string,
+  type: BytesTypeName | number,
+  data: Uint8Array,
+  options?: KeyOptions,
+): void;
+
+/** @returns `true` when the value was there and is removed, `false` when it or its key was not. */
+export function removeValue(path: string, name: string, options?: KeyOptions): boolean;
+
+/**
+ * Removes the key; with `recursive: true`, its whole tree. A key with sub-keys and no
+ * `recursive` throws a RegistryError and is left as it was. A root cannot be removed
+ * (TypeError).
+ * @returns `true` when the key was there, `false` when not.
+ */
+export function removeKey(path: string, options?: KeyOptions & { recursive?: boolean }): boolean;

@@ -17,7 +17,11 @@ if (!fs.existsSync(path.join(prefix, 'system.reg'))) {
   const env = { ...process.env, WINEPREFIX: prefix, WINEDEBUG: '-all' };
   execFileSync('sh', ['-c', 'wineboot -i && wineserver -w'], { env, stdio: 'ignore' });
 }
-execFileSync('cmake', ['-S', root, '-B', buildDir, '-DREGISTRY_ADDON_TESTS=ON', '-DCMAKE_BUILD_TYPE=Release'], { stdio: 'ignore' });
+execFileSync(
+  'cmake',
+  ['-S', root, '-B', buildDir, '-DREGISTRY_ADDON_TESTS=ON', '-DCMAKE_BUILD_TYPE=Release'],
+  { stdio: 'ignore' },
+);
 execFileSync('cmake', ['--build', buildDir, '--target', 'hive_bench'], { stdio: 'inherit' });
 
 const runs = [];
@@ -37,6 +41,8 @@ const plain = median('readNs');
 console.log(`system.reg: ${(size / 1e6).toFixed(2)} MB; medians of ${processes} processes`);
 console.log('| operation | time | goal | plain read() of system.reg |');
 console.log('| --- | --- | --- | --- |');
-console.log(`| cold load (first open + query + close) | ${ms(median('coldNs'))} | ≤ 10 ms | ${us(plain)} |`);
+console.log(
+  `| cold load (first open + query + close) | ${ms(median('coldNs'))} | ≤ 10 ms | ${us(plain)} |`,
+);
 console.log(`| cached open + query + close | ${us(median('cachedNs'))} | ≤ 2 µs | ${us(plain)} |`);
 console.log(`| one write, fsyncs included | ${ms(median('writeNs'))} | ≤ 15 ms | ${us(plain)} |`);

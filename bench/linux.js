@@ -10,7 +10,9 @@ const registry = require('..');
 const { perCall, jsRegistryKeyName } = require('./measure');
 const { subKey, valueName, settingName } = require('./bench-key');
 
-const reference = require(path.join(__dirname, '..', 'build', 'bench', 'linux', 'bench_addon.node'));
+const reference = require(
+  path.join(__dirname, '..', 'build', 'bench', 'linux', 'bench_addon.node'),
+);
 
 const machinePath = 'HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion';
 const userPath = `HKEY_CURRENT_USER\\${subKey}`;
@@ -23,9 +25,21 @@ assert.equal(registry.getRegistryKeyName(settingName), jsRegistryKeyName(setting
 let writes = 0;
 const results = perCall(
   [
-    { name: 'getString', calls: 20000, run: () => registry.getString(machinePath, 'ProductName', '') },
-    { name: 'setString', calls: 10, run: () => registry.setString(userPath, valueName, `write ${writes++}`) },
-    { name: 'getRegistryKeyName', calls: 200000, run: () => registry.getRegistryKeyName(settingName) },
+    {
+      name: 'getString',
+      calls: 20000,
+      run: () => registry.getString(machinePath, 'ProductName', ''),
+    },
+    {
+      name: 'setString',
+      calls: 10,
+      run: () => registry.setString(userPath, valueName, `write ${writes++}`),
+    },
+    {
+      name: 'getRegistryKeyName',
+      calls: 200000,
+      run: () => registry.getRegistryKeyName(settingName),
+    },
     { name: 'echo call', calls: 200000, run: () => reference.echoCall(settingName) },
     { name: 'JavaScript hash', calls: 200000, run: () => jsRegistryKeyName(settingName) },
   ],

@@ -33,7 +33,9 @@ function perCall(cases, rounds) {
 
 // Figures from several runs ([{ name: ns }]) as one: each the median over the runs.
 function medianOfRuns(runs) {
-  return Object.fromEntries(Object.keys(runs[0]).map((name) => [name, median(runs.map((r) => r[name]))]));
+  return Object.fromEntries(
+    Object.keys(runs[0]).map((name) => [name, median(runs.map((r) => r[name]))]),
+  );
 }
 
 // The value name of a setting, as getRegistryKeyName derives it, in plain JavaScript: 5381,

@@ -30,7 +30,10 @@ function build() {
   }
   run(process.execPath, ['scripts/build-win32.js']);
   const toolchain = `-DCMAKE_TOOLCHAIN_FILE=${path.join(root, 'cmake', 'mingw-w64-x86_64.cmake')}`;
-  for (const [target, options] of [['linux', []], ['win32', [toolchain]]]) {
+  for (const [target, options] of [
+    ['linux', []],
+    ['win32', [toolchain]],
+  ]) {
     const dir = path.join(benchDir, target);
     run('cmake', ['-S', __dirname, '-B', dir, '-DCMAKE_BUILD_TYPE=Release', ...options]);
     run('cmake', ['--build', dir, '--parallel', '2']);
@@ -41,17 +44,31 @@ function build() {
 // scripts, which would look for or build a Linux binary, are not run.
 function fetchPeers() {
   const prefix = path.join(root, '.cache', 'bench-peers');
-  if (fs.existsSync(path.join(prefix, 'node_modules', 'native-reg', 'prebuilds', 'win32-x64'))) return;
+  if (fs.existsSync(path.join(prefix, 'node_modules', 'native-reg', 'prebuilds', 'win32-x64')))
+    return;
   run('npm', [
-    'install', '--prefix', prefix, 'native-reg', 'winreg',
-    '--force', '--os=win32', '--cpu=x64', '--ignore-scripts',
-    '--no-save', '--no-package-lock', '--no-audit', '--no-fund',
+    'install',
+    '--prefix',
+    prefix,
+    'native-reg',
+    'winreg',
+    '--force',
+    '--os=win32',
+    '--cpu=x64',
+    '--ignore-scripts',
+    '--no-save',
+    '--no-package-lock',
+    '--no-audit',
+    '--no-fund',
   ]);
 }
 
 function windowsFigures(command) {
   const pass = [path.join(__dirname, 'windows-pass.js'), windowsNodeVersion, String(runs)];
-  const output = execFileSync(command[0], [...command.slice(1), ...pass], { cwd: root, encoding: 'utf8' });
+  const output = execFileSync(command[0], [...command.slice(1), ...pass], {
+    cwd: root,
+    encoding: 'utf8',
+  });
   return lastJsonLine(output);
 }
 
@@ -70,7 +87,9 @@ function linuxFigures() {
   const prefix = linuxPrefix();
   const env = { ...process.env, WINEPREFIX: prefix };
   const script = (name) =>
-    lastJsonLine(execFileSync(process.execPath, [path.join(__dirname, name)], { env, encoding: 'utf8' }));
+    lastJsonLine(
+      execFileSync(process.execPath, [path.join(__dirname, name)], { env, encoding: 'utf8' }),
+    );
   const cold = Array.from({ length: coldProcesses }, () => script('cold-read.js').ns);
   const perRun = Array.from({ length: runs }, () => script('linux.js').results);
   return {
@@ -96,20 +115,49 @@ function windowsRows(title, w) {
   const bareAndEmpty = w['Win32 triple'] + w['empty call'];
   const reference = (label, ns) => [`${title}: ${label}`, time(ns), 'reference', ''];
   return [
-    goalRow(`${title}: getString`, w.getString,
-      `≤ 1.05 × (Win32 triple + empty call) = ${time(1.05 * bareAndEmpty)}`, w.getString / bareAndEmpty, 1.05),
-    goalRow(`${title}: getString vs native-reg getValue`, w.getString,
+    goalRow(
+      `${title}: getString`,
+      w.getString,
+      `≤ 1.05 × (Win32 triple + empty call) = ${time(1.05 * bareAndEmpty)}`,
+      w.getString / bareAndEmpty,
+      1.05,
+    ),
+    goalRow(
+      `${title}: getString vs native-reg getValue`,
+      w.getString,
       `≤ 0.5 × native-reg getValue = ${time(0.5 * w['native-reg getValue'])}`,
-      w.getString / w['native-reg getValue'], 0.5),
-    goalRow(`${title}: getString vs winreg get`, w.getString,
-      '≥ 1,000 × faster than winreg get', w['winreg get'] / w.getString, 1000, true),
-    goalRow(`${title}: getRegistryKeyName`, w.getRegistryKeyName,
-      `≤ 1.0 × JavaScript hash = ${time(w['JavaScript hash'])}`, w.getRegistryKeyName / w['JavaScript hash'], 1.0),
-    reference('Win32 RegOpenKeyExW + RegQueryValueExW + RegCloseKey, C++ loop in node.exe', w['Win32 triple']),
+      w.getString / w['native-reg getValue'],
+      0.5,
+    ),
+    goalRow(
+      `${title}: getString vs winreg get`,
+      w.getString,
+      '≥ 1,000 × faster than winreg get',
+      w['winreg get'] / w.getString,
+      1000,
+      true,
+    ),
+    goalRow(
+      `${title}: getRegistryKeyName`,
+      w.getRegistryKeyName,
+      `≤ 1.0 × JavaScript hash = ${time(w['JavaScript hash'])}`,
+      w.getRegistryKeyName / w['JavaScript hash'],
+      1.0,
+    ),
+    reference(
+      'Win32 RegOpenKeyExW + RegQueryValueExW + RegCloseKey, C++ loop in node.exe',
+      w['Win32 triple'],
+    ),
     reference('empty three-string native call', w['empty call']),
-    reference('getString of a path holding U+0000 (no registry work)', w['getString, no registry work']),
+    reference(
+      'getString of a path holding U+0000 (no registry work)',
+      w['getString, no registry work'],
+    ),
     reference('native-reg getValue', w['native-reg getValue']),
-    reference('native-reg openKey + queryValue + closeKey', w['native-reg openKey + queryValue + closeKey']),
+    reference(
+      'native-reg openKey + queryValue + closeKey',
+      w['native-reg openKey + queryValue + closeKey'],
+    ),
     reference('winreg get (starts reg.exe)', w['winreg get']),
     reference('native call taking and returning one string', w['echo call']),
   ];
@@ -120,12 +168,21 @@ function table(windows, pinned, linux) {
   const rows = [
     ...windowsRows('Windows', windows.results),
     ...windowsRows('Windows, one core', pinned.results),
-    ['Linux: first getString in a fresh process (parses system.reg)', time(l.cold),
-      `none set (${time(linux.coldRange[0])} to ${time(linux.coldRange[1])} over ${coldProcesses} processes)`, ''],
+    [
+      'Linux: first getString in a fresh process (parses system.reg)',
+      time(l.cold),
+      `none set (${time(linux.coldRange[0])} to ${time(linux.coldRange[1])} over ${coldProcesses} processes)`,
+      '',
+    ],
     ['Linux: getString, hive already parsed', time(l.getString), 'none set', ''],
     ['Linux: setString (hive file written back, with fsyncs)', time(l.setString), 'none set', ''],
-    goalRow('Linux: getRegistryKeyName', l.getRegistryKeyName,
-      `≤ 1.0 × JavaScript hash = ${time(l['JavaScript hash'])}`, l.getRegistryKeyName / l['JavaScript hash'], 1.0),
+    goalRow(
+      'Linux: getRegistryKeyName',
+      l.getRegistryKeyName,
+      `≤ 1.0 × JavaScript hash = ${time(l['JavaScript hash'])}`,
+      l.getRegistryKeyName / l['JavaScript hash'],
+      1.0,
+    ),
     ['Linux: native call taking and returning one string', time(l['echo call']), 'reference', ''],
   ];
   return [
@@ -136,7 +193,8 @@ function table(windows, pinned, linux) {
 }
 
 function machine(windows, linux) {
-  const cpu = /model name\s*:\s*(.*)/.exec(fs.readFileSync('/proc/cpuinfo', 'utf8'))?.[1] ?? 'unknown';
+  const cpu =
+    /model name\s*:\s*(.*)/.exec(fs.readFileSync('/proc/cpuinfo', 'utf8'))?.[1] ?? 'unknown';
   const wine = spawnSync('wine', ['--version'], { encoding: 'utf8' }).stdout.trim();
   const nproc = execFileSync('nproc', { encoding: 'utf8' }).trim();
   const nativeReg = windows.nativeRegBinary.split(/[\\/]/).slice(-2).join('/');

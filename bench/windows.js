@@ -51,7 +51,11 @@ async function main() {
   const cheapCalls = 20000;
   const results = perCall(
     [
-      { name: 'getString', calls: registryCalls, run: () => registry.getString(keyPath, valueName, '') },
+      {
+        name: 'getString',
+        calls: registryCalls,
+        run: () => registry.getString(keyPath, valueName, ''),
+      },
       {
         name: 'Win32 triple',
         calls: registryCalls,
@@ -62,10 +66,26 @@ async function main() {
         calls: registryCalls,
         run: () => nativeReg.getValue(nativeReg.HKCU, subKey, valueName),
       },
-      { name: 'native-reg openKey + queryValue + closeKey', calls: registryCalls, run: nativeRegTriple },
-      { name: 'getString, no registry work', calls: cheapCalls, run: () => registry.getString(nulPath, valueName, '') },
-      { name: 'empty call', calls: cheapCalls, run: () => reference.emptyCall(keyPath, valueName, '') },
-      { name: 'getRegistryKeyName', calls: cheapCalls, run: () => registry.getRegistryKeyName(settingName) },
+      {
+        name: 'native-reg openKey + queryValue + closeKey',
+        calls: registryCalls,
+        run: nativeRegTriple,
+      },
+      {
+        name: 'getString, no registry work',
+        calls: cheapCalls,
+        run: () => registry.getString(nulPath, valueName, ''),
+      },
+      {
+        name: 'empty call',
+        calls: cheapCalls,
+        run: () => reference.emptyCall(keyPath, valueName, ''),
+      },
+      {
+        name: 'getRegistryKeyName',
+        calls: cheapCalls,
+        run: () => registry.getRegistryKeyName(settingName),
+      },
       { name: 'echo call', calls: cheapCalls, run: () => reference.echoCall(settingName) },
       { name: 'JavaScript hash', calls: cheapCalls, run: () => jsRegistryKeyName(settingName) },
     ],

@@ -14,7 +14,10 @@ function run(args) {
 }
 
 run([
-  '-S', root, '-B', buildDir,
+  '-S',
+  root,
+  '-B',
+  buildDir,
   `-DCMAKE_TOOLCHAIN_FILE=${path.join(root, 'cmake', 'mingw-w64-x86_64.cmake')}`,
   '-DCMAKE_BUILD_TYPE=Release',
 ]);

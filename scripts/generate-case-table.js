@@ -33,7 +33,8 @@ function casePairs(text = fs.readFileSync(unicodeData, 'utf8')) {
   const { upper, lower } = simpleMappings(text);
   const pairs = [];
   for (const [unit, capital] of upper) {
-    if (capital <= 0xffff && capital !== unit && lower.get(capital) === unit) pairs.push([unit, capital]);
+    if (capital <= 0xffff && capital !== unit && lower.get(capital) === unit)
+      pairs.push([unit, capital]);
   }
   return pairs.sort((a, b) => a[0] - b[0]);
 }
@@ -56,7 +57,12 @@ function pagedTable(name, mapping) {
   const rows = (values, digits) => {
     const lines = [];
     for (let i = 0; i < values.length; i += 12) {
-      lines.push(`    ${values.slice(i, i + 12).map((v) => `0x${v.toString(16).padStart(digits, '0')},`).join(' ')}`);
+      lines.push(
+        `    ${values
+          .slice(i, i + 12)
+          .map((v) => `0x${v.toString(16).padStart(digits, '0')},`)
+          .join(' ')}`,
+      );
     }
     return lines.join('\n');
   };

@@ -6,7 +6,12 @@ const fs = require('node:fs');
 const path = require('node:path');
 
 const root = path.join(__dirname, '..');
-const prebuilt = path.join(root, 'prebuilds', `${process.platform}-${process.arch}`, 'registry.node');
+const prebuilt = path.join(
+  root,
+  'prebuilds',
+  `${process.platform}-${process.arch}`,
+  'registry.node',
+);
 
 if (!fs.existsSync(prebuilt)) {
   const cmakeJs = require.resolve('cmake-js/bin/cmake-js');

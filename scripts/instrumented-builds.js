@@ -25,7 +25,14 @@ function buildInstrumented(name) {
   const out = path.join('build', name);
   const result = spawnSync(
     process.execPath,
-    [cmakeJs, 'compile', '-O', out, `--CDCMAKE_CXX_FLAGS_RELEASE=${compile}`, `--CDCMAKE_SHARED_LINKER_FLAGS=${link}`],
+    [
+      cmakeJs,
+      'compile',
+      '-O',
+      out,
+      `--CDCMAKE_CXX_FLAGS_RELEASE=${compile}`,
+      `--CDCMAKE_SHARED_LINKER_FLAGS=${link}`,
+    ],
     { cwd: root, stdio: 'inherit' },
   );
   return result.status === 0 ? path.join(root, out, 'Release') : null;
@@ -50,13 +57,14 @@ function suiteEnvironment(buildDir, prefixName) {
   };
 }
 
-// Node is not instrumented: what it keeps until exit would be reported as leaks, so leak
-// detection is off here; valgrind-suite.js looks for leaks that come from the module.
+// Leaks are reported at exit by LeakSanitizer and fail the process; node itself is not
+// instrumented, and what it keeps until exit of a module's registration is suppressed.
 function sanitizedEnvironment(buildDir) {
   return {
     ...suiteEnvironment(buildDir, 'sanitized-prefix'),
     LD_PRELOAD: sanitizerRuntimes(),
-    ASAN_OPTIONS: 'detect_leaks=0:abort_on_error=1',
+    ASAN_OPTIONS: `detect_leaks=1:abort_on_error=1:strip_path_prefix=${root}/`,
+    LSAN_OPTIONS: `suppressions=${path.join(root, 'test', 'sanitizers', 'lsan-suppressions.txt')}:print_suppressions=0`,
     UBSAN_OPTIONS: 'print_stacktrace=1:halt_on_error=1',
   };
 }

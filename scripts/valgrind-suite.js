@@ -8,6 +8,7 @@ const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { buildInstrumented, suiteEnvironment } = require('./instrumented-builds');
+const { testFiles } = require('./test-files');
 
 const root = path.join(__dirname, '..');
 const logs = path.join(root, 'build', 'valgrind-logs');
@@ -20,13 +21,16 @@ function records(log) {
   return log
     .split(/^==\d+== $/m)
     .map((text) => text.replace(/^==\d+== /gm, '').trim())
-    .filter((text) => /^(Invalid|Conditional|Use of|Syscall|Mismatched|Source and|.* lost in loss)/.test(text));
+    .filter((text) =>
+      /^(Invalid|Conditional|Use of|Syscall|Mismatched|Source and|.* lost in loss)/.test(text),
+    );
 }
 
 function moduleFaults(log) {
   return records(log).filter((record) => {
     if (!moduleFrame.test(record)) return false;
-    if (/ lost in loss/.test(record)) return /(definitely|indirectly) lost/.test(record) && !registration.test(record);
+    if (/ lost in loss/.test(record))
+      return /(definitely|indirectly) lost/.test(record) && !registration.test(record);
     return true;
   });
 }
@@ -37,24 +41,24 @@ function main() {
   fs.rmSync(logs, { recursive: true, force: true });
   fs.mkdirSync(logs, { recursive: true });
   const env = suiteEnvironment(buildDir, 'valgrind-prefix');
-  const files = fs.readdirSync(path.join(root, 'test', 'js')).filter((f) => f.endsWith('.test.js'));
   let failed = false;
-  for (const file of files.sort()) {
+  for (const file of testFiles('test/js')) {
+    const name = path.basename(file);
     const started = Date.now();
     const result = spawnSync(
       'valgrind',
       [
         '--leak-check=full',
         `--fullpath-after=${root}/`,
-        `--log-file=${path.join(logs, `${file}.%p.log`)}`,
+        `--log-file=${path.join(logs, `${name}.%p.log`)}`,
         process.execPath,
-        path.join('test', 'js', file),
+        file,
       ],
       { cwd: root, env, encoding: 'utf8' },
     );
     const faults = fs
       .readdirSync(logs)
-      .filter((log) => log.startsWith(`${file}.`))
+      .filter((log) => log.startsWith(`${name}.`))
       .flatMap((log) => moduleFaults(fs.readFileSync(path.join(logs, log), 'utf8')));
     const seconds = ((Date.now() - started) / 1000).toFixed(1);
     const ok = result.status === 0 && faults.length === 0;
@@ -63,7 +67,11 @@ function main() {
     for (const fault of faults) console.log(`${fault}\n`);
     if (!ok) failed = true;
   }
-  console.log(failed ? 'valgrind found faults; logs in build/valgrind-logs' : 'valgrind: no fault in the module');
+  console.log(
+    failed
+      ? 'valgrind found faults; logs in build/valgrind-logs'
+      : 'valgrind: no fault in the module',
+  );
   process.exit(failed ? 1 : 0);
 }
 

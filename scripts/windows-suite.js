@@ -5,6 +5,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { runWindows, stopWineserver } = require('./wine-node');
 const { loadFixture } = require('../test/fixtures/registry-fixture');
+const { testFiles } = require('./test-files');
 
 // Makes the prefix with Wine on first use, then loads the fixture into its hives (the suite's
 // earlier writes dropped); Wine reads the hives when its server next starts.
@@ -24,10 +25,9 @@ function runWindowsStep(title, exe, args, prefix) {
   return status === 0;
 }
 
-// Runs the suite (`tests`: the folder, or its files for releases whose --test takes no folder)
-// with `exe` under the title `title`; true when it passed.
-function runWindowsSuite(title, exe, prefix, tests = ['test/js/']) {
-  return runWindowsStep(title, exe, ['--test', ...tests], prefix);
+// Runs the suite's files with `exe` under the title `title`; true when it passed.
+function runWindowsSuite(title, exe, prefix) {
+  return runWindowsStep(title, exe, ['--test', ...testFiles('test/js')], prefix);
 }
 
 module.exports = { prepareWinePrefix, runWindowsStep, runWindowsSuite };

@@ -1,22 +1,40 @@
 'use strict';
 
 // The commands: their arguments and what each does. A command returns its exit status (0 done,
-// 1 value absent or write refused), the JSON answer for --json, and the line for stdout when it
-// prints one (reads) or for stderr when it failed.
+// 1 value or key absent, or write refused), the JSON answer for --json, and the line for stdout
+// when it prints one (reads) or for stderr when it failed.
 const registry = require('../..');
-const { hasRootPrefix, listedRoot } = require('./paths');
+const { hasRootPrefix, listedRoot, searchedPaths } = require('./paths');
 const { readString, readNumber, readAny, write } = require('./values');
+const { storedValue, isString, notReadBy } = require('./stored-value');
+const { refusalReason } = require('./refusal');
 const { UsageError } = require('./usage-error');
+const { keyCommands } = require('./key-commands');
 
 // Text for one value in a listing: numbers as they are, text quoted so that NULs and line
 // breaks stay visible.
 const shown = (value) => (typeof value === 'number' ? String(value) : JSON.stringify(value));
 
-function found(path, name, value, text) {
-  if (value === undefined) {
-    return { status: 1, json: { path, name, value: null }, error: `no ${name ? `value "${name}"` : 'default value'} under ${path}` };
-  }
-  return { status: 0, json: { path, name, value }, text };
+const valueLabel = (name) => (name ? `value "${name}"` : 'default value');
+
+// The answer of a read by `command`, which tries `roots` roots for a path without a prefix.
+// A miss says what is stored there instead, if anything.
+function found(command, roots, path, name, value, text) {
+  if (value !== undefined) return { status: 0, json: { path, name, value }, text };
+  const stored = storedValue(searchedPaths(path, roots), name);
+  const what = stored === undefined ? 'no' : 'the';
+  const why = stored === undefined ? '' : ` ${notReadBy(command, stored)}`;
+  return {
+    status: 1,
+    json: { path, name, value: null, ...(stored && { type: stored.type }) },
+    error: `${what} ${valueLabel(name)} under ${path}${why}`,
+  };
+}
+
+// The strings of a REG_MULTI_SZ as getString gives them: each followed by a NUL.
+function multiStrings(text) {
+  if (text === '') return [];
+  return (text.endsWith('\0') ? text.slice(0, -1) : text).split('\0');
 }
 
 function writable(path) {
@@ -28,14 +46,29 @@ function writable(path) {
   return path;
 }
 
-const refusedHint =
-  process.platform === 'win32' ? '' : ' (writes are refused while a wineserver runs for the prefix)';
+// The answer of a write or delete that `done` says succeeded or not; a refusal says why when
+// that can be told.
+function changed(verb, path, name, done, valueName) {
+  const json = { path, name, [verb === 'write' ? 'written' : 'deleted']: done };
+  if (done) return { status: 0, json };
+  const reason = refusalReason(path, valueName);
+  const refused = `the registry refused to ${verb} ${valueLabel(name)} under ${path}`;
+  return {
+    status: 1,
+    json: { ...json, ...(reason && { reason }) },
+    error: reason ? `${refused}: ${reason}` : refused,
+  };
+}
 
-function written(path, name, ok) {
-  const json = { path, name, written: ok };
-  return ok
-    ? { status: 0, json }
-    : { status: 1, json, error: `the registry refused the write of "${name}" under ${path}${refusedHint}` };
+// Why the key that `list` lists cannot be listed, or undefined when it can: getKeyValues gives
+// empty lists for a missing key as for an empty one, keyInfo tells them apart.
+function unlistable(path) {
+  try {
+    return registry.keyInfo(listedRoot(path)) === undefined ? `no key ${path}` : undefined;
+  } catch (error) {
+    if (error instanceof registry.RegistryError) return error.message;
+    throw error;
+  }
 }
 
 const commands = {
@@ -43,19 +76,33 @@ const commands = {
     args: ['PATH', 'NAME'],
     run([path, name]) {
       const value = readString(path, name);
-      return found(path, name, value, value);
+      if (value === undefined) return found('get', 3, path, name, value);
+      const stored = storedValue(searchedPaths(path, 3), name, isString);
+      if (stored?.type !== 'REG_MULTI_SZ') return found('get', 3, path, name, value, value);
+      // One string a line; --json gives the list.
+      const strings = multiStrings(value);
+      return found(
+        'get',
+        3,
+        path,
+        name,
+        strings,
+        strings.length > 0 ? strings.join('\n') : undefined,
+      );
     },
   },
   'get-number': {
     args: ['PATH', 'NAME'],
     run([path, name]) {
       const value = readNumber(path, name);
-      return found(path, name, value, String(value));
+      return found('get-number', 2, path, name, value, String(value));
     },
   },
   list: {
     args: ['PATH'],
     run([path]) {
+      const error = unlistable(path);
+      if (error) return { status: 1, json: { path, values: null }, error };
       const [names, data] = registry.getKeyValues(path);
       const root = listedRoot(path);
       // Data that reads neither as a number nor as text (other types, long values) is shown
@@ -73,18 +120,14 @@ const commands = {
     args: ['PATH', 'NAME', 'VALUE'],
     typed: true,
     run([path, name, value], type) {
-      return written(path, name, write(writable(path), name, value, type));
+      return changed('write', path, name, write(writable(path), name, value, type), name);
     },
   },
   delete: {
     args: ['PATH', 'NAME'],
     run([path, name]) {
       // deleteKey answers true when the value is gone afterwards, also when it was never there.
-      const ok = registry.deleteKey(writable(path), name);
-      const json = { path, name, deleted: ok };
-      return ok
-        ? { status: 0, json }
-        : { status: 1, json, error: `could not delete "${name}" under ${path}${refusedHint}` };
+      return changed('delete', path, name, registry.deleteKey(writable(path), name));
     },
   },
   'key-name': {
@@ -99,7 +142,7 @@ const commands = {
     run([path, setting]) {
       const name = registry.getRegistryKeyName(setting);
       const value = readAny(path, name);
-      return found(path, name, value, String(value));
+      return found('get-setting', 3, path, name, value, String(value));
     },
   },
   'set-setting': {
@@ -107,9 +150,10 @@ const commands = {
     typed: true,
     run([path, setting, value], type) {
       const name = registry.getRegistryKeyName(setting);
-      return written(path, name, write(writable(path), name, value, type));
+      return changed('write', path, name, write(writable(path), name, value, type), name);
     },
   },
+  ...keyCommands,
 };
 
 module.exports = { commands };

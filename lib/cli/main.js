@@ -5,12 +5,17 @@
 const { parseArgs } = require('node:util');
 const { commands } = require('./commands');
 const help = require('./help');
+const { version } = require('../../package.json');
 const { UsageError } = require('./usage-error');
 
 const options = {
   json: { type: 'boolean' },
   type: { type: 'string' },
+  view: { type: 'string' },
+  recursive: { type: 'boolean' },
+  expand: { type: 'boolean' },
   help: { type: 'boolean', short: 'h' },
+  version: { type: 'boolean' },
 };
 
 function parse(argv) {
@@ -21,7 +26,8 @@ function parse(argv) {
     throw new UsageError(error.message);
   }
   const { values, positionals } = parsed;
-  if (values.help) return { help: true };
+  if (values.help) return { print: help };
+  if (values.version) return { print: `${version}\n` };
   const [name, ...args] = positionals;
   if (name === undefined) throw new UsageError('no command given');
   const command = Object.hasOwn(commands, name) ? commands[name] : undefined;
@@ -32,17 +38,26 @@ function parse(argv) {
   if (values.type !== undefined && !command.typed) {
     throw new UsageError(`--type does not apply to ${name}`);
   }
-  return { command, args, type: values.type, json: values.json === true };
+  const flags = {};
+  for (const flag of ['view', 'recursive', 'expand']) {
+    if (values[flag] === undefined) continue;
+    if (!(command.flags ?? []).includes(flag))
+      throw new UsageError(`--${flag} does not apply to ${name}`);
+    flags[flag] = values[flag];
+  }
+  return { command, args, type: values.type, flags, json: values.json === true };
 }
 
 function main(argv, { stdout, stderr }) {
   try {
     const parsed = parse(argv);
-    if (parsed.help) {
-      stdout.write(help);
+    if (parsed.print) {
+      stdout.write(parsed.print);
       return 0;
     }
-    const result = parsed.command.run(parsed.args, parsed.type);
+    const result = parsed.command.flags
+      ? parsed.command.run(parsed.args, parsed.flags, parsed.type)
+      : parsed.command.run(parsed.args, parsed.type);
     if (parsed.json) stdout.write(`${JSON.stringify(result.json)}\n`);
     else if (result.text !== undefined) stdout.write(`${result.text}\n`);
     if (result.status !== 0) stderr.write(`registry-addon: ${result.error}\n`);

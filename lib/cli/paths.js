@@ -6,10 +6,13 @@ const rootPrefixes = ['HKEY_CURRENT_USER\\', 'HKEY_LOCAL_MACHINE\\', 'HKEY_CLASS
 
 const asciiLower = (text) => text.replace(/[A-Z]/g, (letter) => letter.toLowerCase());
 
-function hasRootPrefix(path) {
+// The root prefix `path` begins with, as written in rootPrefixes, or undefined.
+function rootOf(path) {
   const start = asciiLower(path);
-  return rootPrefixes.some((prefix) => start.startsWith(asciiLower(prefix)));
+  return rootPrefixes.find((prefix) => start.startsWith(asciiLower(prefix)));
 }
+
+const hasRootPrefix = (path) => rootOf(path) !== undefined;
 
 // getKeyValues lists a path without a prefix under HKEY_CURRENT_USER only; reading each listed
 // value through the same root keeps the readers from finding another root's value instead.
@@ -17,4 +20,11 @@ function listedRoot(path) {
   return hasRootPrefix(path) ? path : `HKEY_CURRENT_USER\\${path}`;
 }
 
-module.exports = { hasRootPrefix, listedRoot };
+// The keys a reader tries for `path`: the path itself when it has a prefix, else the path under
+// each of the first `roots` roots, in the order the readers try them.
+function searchedPaths(path, roots) {
+  if (hasRootPrefix(path)) return [path];
+  return rootPrefixes.slice(0, roots).map((prefix) => `${prefix}${path}`);
+}
+
+module.exports = { rootOf, hasRootPrefix, listedRoot, searchedPaths };

@@ -23,24 +23,29 @@ function readAny(path, name) {
   return readNumber(path, name) ?? readString(path, name);
 }
 
-// Decimal or 0x-prefixed hexadecimal, 0 to 4294967295.
+// Decimal or 0x-prefixed hexadecimal, either with a minus sign, from -2147483648 to 4294967295;
+// a negative number is stored as its 32-bit two's complement (-1 as 4294967295).
 function parseNumber(text) {
-  const number = /^(\d+|0x[0-9a-f]+)$/i.test(text) ? Number(text) : NaN;
-  if (!(number <= 0xffffffff)) {
-    throw new UsageError(`not a number from 0 to 4294967295: ${JSON.stringify(text)}`);
+  const match = /^(-?)(\d+|0x[0-9a-f]+)$/i.exec(text);
+  const number = match ? Number(match[2]) * (match[1] ? -1 : 1) : NaN;
+  if (!(number >= -0x80000000 && number <= 0xffffffff)) {
+    throw new UsageError(
+      `not a number from -2147483648 to 4294967295 (or 0x0 to 0xFFFFFFFF): ${JSON.stringify(text)}`,
+    );
   }
-  return number;
+  return number >>> 0;
 }
 
-const writers = {
-  string: (path, name, text) => registry.setString(path, name, text),
-  number: (path, name, text) => registry.setUInt32(path, name, parseNumber(text)),
-  binary: (path, name, text) => registry.setBinaryValue(path, name, text),
-};
+// The types a value can be written as; a Map, so that only these names are types.
+const writers = new Map([
+  ['string', (path, name, text) => registry.setString(path, name, text)],
+  ['number', (path, name, text) => registry.setUInt32(path, name, parseNumber(text))],
+  ['binary', (path, name, text) => registry.setBinaryValue(path, name, text)],
+]);
 
 // Writes `text` as the given type; false when the registry refused the write.
 function write(path, name, text, type = 'string') {
-  const writer = writers[type];
+  const writer = writers.get(type);
   if (writer === undefined) {
     throw new UsageError(`--type must be string, number or binary, not ${JSON.stringify(type)}`);
   }

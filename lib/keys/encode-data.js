@@ -14,7 +14,9 @@ const REG_QWORD = 11;
 const largestQword = 0xffffffffffffffffn;
 
 function wrongKind(expected, data) {
-  return new TypeError(`data must be ${expected} for this type, or a Buffer: got ${describe(data)}`);
+  return new TypeError(
+    `data must be ${expected} for this type, or a Buffer: got ${describe(data)}`,
+  );
 }
 
 function stringBytes(data) {
@@ -27,7 +29,8 @@ function stringListBytes(data) {
   if (!Array.isArray(data)) throw wrongKind('an array of strings', data);
   for (const item of data) {
     if (typeof item !== 'string') throw wrongKind('an array of strings', data);
-    if (item === '') throw new TypeError('data must not hold empty strings: the list would end there');
+    if (item === '')
+      throw new TypeError('data must not hold empty strings: the list would end there');
     if (item.includes('\0')) throw new TypeError('data strings must not contain U+0000');
   }
   return Buffer.from(`${data.map((item) => `${item}\0`).join('')}\0`, 'utf16le');
@@ -47,7 +50,9 @@ function dwordBytes(data, bigEndian) {
 function qwordBytes(data) {
   if (typeof data === 'number') {
     if (!Number.isSafeInteger(data) || data < 0) {
-      throw new RangeError(`data must be a bigint, or an integer from 0 to ${Number.MAX_SAFE_INTEGER}: got ${data}`);
+      throw new RangeError(
+        `data must be a bigint, or an integer from 0 to ${Number.MAX_SAFE_INTEGER}: got ${data}`,
+      );
     }
     data = BigInt(data);
   }
@@ -62,7 +67,9 @@ function qwordBytes(data) {
 
 function encodeData(type, data) {
   if (data instanceof Uint8Array) {
-    return Buffer.isBuffer(data) ? data : Buffer.from(data.buffer, data.byteOffset, data.byteLength);
+    return Buffer.isBuffer(data)
+      ? data
+      : Buffer.from(data.buffer, data.byteOffset, data.byteLength);
   }
   switch (type) {
     case REG_SZ:

@@ -11,7 +11,9 @@ function readOptions(options, allowed) {
   }
   for (const name of Object.keys(options)) {
     if (name !== 'view' && !allowed.includes(name)) {
-      throw new TypeError(`unknown option '${name}'; this function takes ${['view', ...allowed].join(', ')}`);
+      throw new TypeError(
+        `unknown option '${name}'; this function takes ${['view', ...allowed].join(', ')}`,
+      );
     }
   }
   return {
@@ -23,14 +25,17 @@ function readOptions(options, allowed) {
 
 function readView(view) {
   if (view === undefined) return 64;
-  if (typeof view !== 'number') throw new TypeError(`options.view must be 64 or 32: got ${describe(view)}`);
-  if (view !== 64 && view !== 32) throw new RangeError(`options.view must be 64 or 32: got ${view}`);
+  if (typeof view !== 'number')
+    throw new TypeError(`options.view must be 64 or 32: got ${describe(view)}`);
+  if (view !== 64 && view !== 32)
+    throw new RangeError(`options.view must be 64 or 32: got ${view}`);
   return view;
 }
 
 function readFlag(flag, name) {
   if (flag === undefined) return false;
-  if (typeof flag !== 'boolean') throw new TypeError(`options.${name} must be a boolean: got ${describe(flag)}`);
+  if (typeof flag !== 'boolean')
+    throw new TypeError(`options.${name} must be a boolean: got ${describe(flag)}`);
   return flag;
 }
 

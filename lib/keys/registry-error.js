@@ -38,7 +38,8 @@ class RegistryError extends Error {
 }
 
 function wineserverAdvice(path) {
-  const prefix = process.env.WINEPREFIX || require('node:path').join(require('node:os').homedir(), '.wine');
+  const prefix =
+    process.env.WINEPREFIX || require('node:path').join(require('node:os').homedir(), '.wine');
   return (
     `Cannot write ${path}: a wineserver is running for the Wine prefix ${prefix}, and the registry ` +
     `files are written only while none runs. Stop it (WINEPREFIX=${prefix} wineserver -k) or wait ` +
@@ -46,22 +47,31 @@ function wineserverAdvice(path) {
   );
 }
 
+// Paths longer than this are shortened in messages; the error's `path` keeps them whole.
+const longestPathShown = 200;
+
+function shown(path) {
+  return path.length <= longestPathShown ? path : `${path.slice(0, longestPathShown)}...`;
+}
+
 // The RegistryError for the native error `error` (an Error with errno and syscall) about `path`.
 function registryError(error, path) {
   const { errno, syscall } = error;
   const [code, description] = codes.get(errno) ?? [`ERROR_${errno}`, `Win32 error ${errno}`];
-  let message = `${description}: ${path} (${syscall} ${code})`;
+  let message = `${description}: ${shown(path)} (${syscall} ${code})`;
   if (syscall === 'RegDeleteKeyExW' && errno === 5) {
-    message = `Cannot remove ${path}: it has sub-keys, or access is denied; pass { recursive: true } to remove its whole tree (${syscall} ${code})`;
+    message = `Cannot remove ${shown(path)}: it has sub-keys, or access is denied; pass { recursive: true } to remove its whole tree (${syscall} ${code})`;
   } else if (errno === 32 && process.platform === 'linux') {
-    message = `${wineserverAdvice(path)} (${syscall} ${code})`;
+    message = `${wineserverAdvice(shown(path))} (${syscall} ${code})`;
   }
   return new RegistryError(message, { code, errno, syscall, path });
 }
 
 // Errors of the native key functions that carry a Win32 status become RegistryErrors.
 function isRegistryFailure(error) {
-  return error instanceof Error && typeof error.errno === 'number' && typeof error.syscall === 'string';
+  return (
+    error instanceof Error && typeof error.errno === 'number' && typeof error.syscall === 'string'
+  );
 }
 
 module.exports = { RegistryError, registryError, isRegistryFailure };

@@ -26,7 +26,9 @@ function typeNumber(type) {
   if (typeof type === 'string') {
     const number = typeNumbers.get(type);
     if (number === undefined) {
-      throw new TypeError(`type must be a value type name (${typeNames.join(', ')}) or a number: got '${type}'`);
+      throw new TypeError(
+        `type must be a value type name (${typeNames.join(', ')}) or a number: got '${type}'`,
+      );
     }
     return number;
   }

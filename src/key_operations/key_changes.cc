@@ -37,7 +37,8 @@ bool createRegistryKey(const KeyTarget& target) {
   bool created = false;
   check(key.create(target.root, target.subKey.c_str(), KEY_QUERY_VALUE | target.view, created),
         "RegCreateKeyExW");
-  return created;
+  // A root always exists; Wine reports it as created.
+  return created && !target.subKey.empty();
 }
 
 bool removeRegistryKey(const KeyTarget& target, bool recursive) {

@@ -5,7 +5,8 @@
 
 namespace registry_addon {
 
-// Creates the key and the keys above it; true when the key was made, false when it existed.
+// Creates the key and the keys above it; true when the key was made, false when it existed
+// (a root key always exists).
 bool createRegistryKey(const KeyTarget& target);
 
 // Removes the key; true when it was there, false when not. Without `recursive` a key with

@@ -18,6 +18,8 @@ for (let unit = 1; unit <= 0xffff; unit++) {
 const [, classes] = registry.getKeyValues(key);
 const lines = classes
   .filter((members) => members.length > 1)
-  .map((members) => [...members].map((c) => c.charCodeAt(0).toString(16).padStart(4, '0')).join(' '))
+  .map((members) =>
+    [...members].map((c) => c.charCodeAt(0).toString(16).padStart(4, '0')).join(' '),
+  )
   .sort();
 process.stdout.write(`${lines.join('\n')}\n`);

@@ -8,6 +8,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { root, runCli } = require('./run-cli');
 const { hasCommand } = require('../../scripts/wine-node');
+const { version } = require('../../package.json');
 
 const prefix = path.join(root, 'build', 'cli-prefix');
 const hive = path.join(prefix, 'user.reg');
@@ -38,6 +39,8 @@ test('reads print the value and exit 0', () => {
     [['get', key, 'Greeting'], 'Hello from the example prefix\n'],
     [['get', key, ''], 'Example settings\n'],
     [['get', key, 'Caf\u00e9'], 'cr\u00e8me br\u00fbl\u00e9e\n'],
+    // A REG_MULTI_SZ: one string a line.
+    [['get', key, 'Recent'], 'first.txt\nsecond.txt\n'],
     // Without a prefix, get searches HKEY_CURRENT_USER first; key names ignore case.
     [['get', 'software\\EXAMPLE', 'Theme'], 'dark\n'],
     [['get-number', key, 'Retries'], '3\n'],
@@ -46,23 +49,38 @@ test('reads print the value and exit 0', () => {
     [['key-name', 'Height'], 'Height_h3054065626\n'],
     [['get-setting', window, 'Width'], '1024\n'],
     [['get-setting', window, 'Title'], 'Example window\n'],
-    [['list', window], 'Height_h3054065626  768\nWidth_h226981187    1024\nTitle_h227868805    "Example window"\n'],
-    [['list', `${key}\\Missing`], ''],
+    [
+      ['list', window],
+      'Height_h3054065626  768\nTitle_h227868805    "Example window"\nWidth_h226981187    1024\n',
+    ],
+    [['--version'], `${version}\n`],
   ]) {
     assert.deepEqual(cli(...args), { status: 0, stdout, stderr: '' }, args.join(' '));
   }
 });
 
-test('an absent value, or one of another type, exits 1', () => {
-  for (const args of [
-    ['get', key, 'Missing'],
-    ['get', `${key}\\Missing`, 'Greeting'],
-    ['get', key, 'Retries'],
-    ['get-number', key, 'Greeting'],
-    ['get-number', key, 'Signature'],
-    ['get-setting', window, 'Depth'],
+test('an absent value or key exits 1 and says what is there instead', () => {
+  assert.equal(cli('set', key, 'Long', 'x'.repeat(2048)).status, 0);
+  for (const [args, message] of [
+    [['get', key, 'Missing'], `no value "Missing" under ${key}`],
+    [['get', `${key}\\Missing`, 'Greeting'], `no value "Greeting" under ${key}\\Missing`],
+    [['get', key, 'Retries'], `the value "Retries" under ${key} is a REG_DWORD: use get-number`],
+    // Without a prefix the roots are searched as the readers search them.
+    [['get', 'Software\\Example', 'Magic'], 'is a REG_BINARY of 4 bytes: use get-number'],
+    [['get-number', key, 'Greeting'], 'is a REG_SZ: use get'],
+    [['get-number', key, 'LogFolder'], 'is a REG_EXPAND_SZ: use get'],
+    [
+      ['get-number', key, 'Signature'],
+      'is a REG_BINARY of 3 bytes, which get-number does not read',
+    ],
+    [['get', key, 'Long'], 'is a REG_SZ longer than get reads (4096 bytes)'],
+    [['get-setting', window, 'Depth'], 'no value "Depth_h'],
+    [['list', `${key}\\Missing`], `no key ${key}\\Missing`],
+    [['list', 'Software\\Missing'], 'no key Software\\Missing'],
   ]) {
-    assertFailure(cli(...args), 1, args);
+    const result = cli(...args);
+    assertFailure(result, 1, args);
+    assert.ok(result.stderr.includes(message), `${args.join(' ')}: ${result.stderr}`);
   }
 });
 
@@ -70,17 +88,28 @@ test('--json prints one object, also for an absent value', () => {
   const cases = [
     [['get', key, 'Theme'], 0, { path: key, name: 'Theme', value: 'dark' }],
     [['get', key, 'Missing'], 1, { path: key, name: 'Missing', value: null }],
+    [['get', key, 'Retries'], 1, { path: key, name: 'Retries', value: null, type: 'REG_DWORD' }],
+    [['get', key, 'Recent'], 0, { path: key, name: 'Recent', value: ['first.txt', 'second.txt'] }],
     [['get-number', key, 'Retries'], 0, { path: key, name: 'Retries', value: 3 }],
-    [['get-setting', window, 'Height'], 0, { path: window, name: 'Height_h3054065626', value: 768 }],
+    [
+      ['get-setting', window, 'Height'],
+      0,
+      { path: window, name: 'Height_h3054065626', value: 768 },
+    ],
     [['key-name', 'Width'], 0, { setting: 'Width', name: 'Width_h226981187' }],
-    [['list', window], 0, {
-      path: window,
-      values: [
-        { name: 'Height_h3054065626', value: 768 },
-        { name: 'Width_h226981187', value: 1024 },
-        { name: 'Title_h227868805', value: 'Example window' },
-      ],
-    }],
+    [
+      ['list', window],
+      0,
+      {
+        path: window,
+        values: [
+          { name: 'Height_h3054065626', value: 768 },
+          { name: 'Title_h227868805', value: 'Example window' },
+          { name: 'Width_h226981187', value: 1024 },
+        ],
+      },
+    ],
+    [['list', `${key}\\Missing`], 1, { path: `${key}\\Missing`, values: null }],
     [['set', key, 'Theme', 'light'], 0, { path: key, name: 'Theme', written: true }],
     [['delete', key, 'Theme'], 0, { path: key, name: 'Theme', deleted: true }],
   ];
@@ -99,17 +128,47 @@ test('writes read back with the type they were given', () => {
     [['set', key, 'Dash', '-'], ['get', key, 'Dash'], '-'],
     [['set', key, 'Zero', '0', '--type', 'number'], ['get-number', key, 'Zero'], '0'],
     [['set', key, 'One', '1', '--type', 'number'], ['get-number', key, 'One'], '1'],
-    [['set', key, 'Hex', '0xFFFFFFFF', '--type', 'number'], ['get-number', key, 'Hex'], '4294967295'],
+    [
+      ['set', key, 'Hex', '0xFFFFFFFF', '--type', 'number'],
+      ['get-number', key, 'Hex'],
+      '4294967295',
+    ],
+    // Negative numbers are stored as their 32-bit two's complement; -- ends the options.
+    [['set', key, 'Neg', '--type', 'number', '--', '-1'], ['get-number', key, 'Neg'], '4294967295'],
+    [
+      ['set', key, 'Neg', '--type', 'number', '--', '-2147483648'],
+      ['get-number', key, 'Neg'],
+      '2147483648',
+    ],
+    [
+      ['set', key, 'Neg', '--type', 'number', '--', '-0x10'],
+      ['get-number', key, 'Neg'],
+      '4294967280',
+    ],
+    [['set', key, 'Hex', '0x1f', '--type', 'number'], ['get-number', key, 'Hex'], '31'],
+    [['set', key, '--', '-dash', '-value'], ['get', key, '--', '-dash'], '-value'],
     // Three UTF-8 bytes and the terminating zero make a 4-byte REG_BINARY, which reads as a number.
     [['set', key, 'Bin', 'abc', '--type', 'binary'], ['get-number', key, 'Bin'], String(0x636261)],
     // Missing keys are made; the prefix is matched in any letter case.
-    [['set', 'hkey_current_user\\Software\\New\\Deep', 'n', 'made'], ['get', 'HKEY_CURRENT_USER\\Software\\New\\Deep', 'n'], 'made'],
-    [['set-setting', window, 'Height', '900', '--type', 'number'], ['get-setting', window, 'Height'], '900'],
+    [
+      ['set', 'hkey_current_user\\Software\\New\\Deep', 'n', 'made'],
+      ['get', 'HKEY_CURRENT_USER\\Software\\New\\Deep', 'n'],
+      'made',
+    ],
+    [
+      ['set-setting', window, 'Height', '900', '--type', 'number'],
+      ['get-setting', window, 'Height'],
+      '900',
+    ],
     [['set-setting', window, 'Language', 'en'], ['get', window, 'Language_h3872303031'], 'en'],
   ];
   for (const [write, read, expected] of cases) {
     assert.deepEqual(cli(...write), { status: 0, stdout: '', stderr: '' }, write.join(' '));
-    assert.deepEqual(cli(...read), { status: 0, stdout: `${expected}\n`, stderr: '' }, read.join(' '));
+    assert.deepEqual(
+      cli(...read),
+      { status: 0, stdout: `${expected}\n`, stderr: '' },
+      read.join(' '),
+    );
   }
 });
 
@@ -123,9 +182,12 @@ test('delete removes the value and is done also when it was not there', () => {
 
 test('usage errors exit 2 with one line and change nothing', () => {
   const before = snapshot();
+  const number = (text) => ['set', key, 'Retries', text, '--type', 'number'];
   for (const args of [
     [],
     ['frob'],
+    ['toString'],
+    ['__proto__'],
     ['get', key],
     ['get', key, 'Greeting', 'extra'],
     ['get', key, 'Greeting', '--frob'],
@@ -134,12 +196,23 @@ test('usage errors exit 2 with one line and change nothing', () => {
     ['set', 'HKEY_CURRENT_USER', 'Theme', 'light'],
     ['delete', 'Software\\Example', 'Theme'],
     ['set-setting', 'Software\\Example\\Window', 'Height', '1', '--type', 'number'],
-    ['set', key, 'Retries', 'many', '--type', 'number'],
-    ['set', key, 'Retries', '4294967296', '--type', 'number'],
-    ['set', key, 'Retries', '1.5', '--type', 'number'],
-    ['set', key, 'Retries', '-1', '--type', 'number'],
-    ['set', key, 'Retries', '--type', 'number', '--', '-1'],
-    ['set', key, 'Retries', '1', '--type', 'dword'],
+    // Only string, number and binary are types, whatever an object would inherit.
+    ...['dword', 'REG_SZ', 'String', '', 'toString', '__proto__', 'valueOf', 'constructor'].map(
+      (type) => ['set', key, 'Retries', '1', '--type', type],
+    ),
+    ['set', key, 'Retries', '1', '--type'],
+    number('many'),
+    number('4294967296'),
+    number('0x100000000'),
+    number('-2147483649'),
+    number('1.5'),
+    number('1e3'),
+    number(' 1'),
+    number('0x'),
+    number('--1'),
+    // Without -- an argument with a leading dash is an option.
+    number('-1'),
+    ['set', key, '-dash', 'value'],
   ]) {
     assertFailure(cli(...args), 2, args);
   }
@@ -155,17 +228,43 @@ test('--help prints the usage and exits 0', () => {
   }
 });
 
+test('a refused write says why', () => {
+  fs.writeFileSync(hive, 'not a registry file\n');
+  const cases = [
+    [['set', key, 'Theme', 'light'], `${hive} is not a registry file of Wine`],
+    [['set', `${key}\\${'k'.repeat(300)}`, 'n', 'v'], 'key names have at most'],
+    [['set', key, 'n'.repeat(16384), 'v'], 'value names have at most 16383 characters'],
+  ];
+  for (const [args, reason] of cases) {
+    const result = cli(...args);
+    assertFailure(result, 1, args);
+    assert.ok(result.stderr.includes(reason), result.stderr);
+    // No wineserver runs for this prefix: none is blamed.
+    assert.doesNotMatch(result.stderr, /wineserver/);
+  }
+});
+
 const skipWineserver = !hasCommand('wineserver') && 'wineserver not installed';
 
-test('writes are refused while a wineserver runs for the prefix', { skip: skipWineserver }, () => {
+// Starts a wineserver for `folder` and runs `body`; stops the server afterwards.
+function withWineserver(folder, body) {
   const wineserver = (flag) =>
     spawnSync('wineserver', [flag], {
       // The server stays in the background: it must not hold on to pipes of ours.
       stdio: 'ignore',
-      env: { ...process.env, WINEPREFIX: prefix, WINEDEBUG: '-all' },
+      env: { ...process.env, WINEPREFIX: folder, WINEDEBUG: '-all' },
     });
   assert.equal(wineserver('-p').status, 0);
   try {
+    body();
+  } finally {
+    wineserver('-k');
+    wineserver('-w');
+  }
+}
+
+test('writes are refused while a wineserver runs for the prefix', { skip: skipWineserver }, () => {
+  withWineserver(prefix, () => {
     const before = fs.readFileSync(hive);
     for (const args of [
       ['set', key, 'Theme', 'light'],
@@ -174,12 +273,24 @@ test('writes are refused while a wineserver runs for the prefix', { skip: skipWi
     ]) {
       const result = cli(...args);
       assertFailure(result, 1, args);
-      assert.match(result.stderr, /wineserver/);
+      assert.ok(
+        result.stderr.includes(`a wineserver runs for the prefix ${prefix}`),
+        result.stderr,
+      );
     }
     assert.deepEqual(fs.readFileSync(hive), before);
     assert.equal(cli('get', key, 'Theme').stdout, 'dark\n', 'reads still work');
-  } finally {
-    wineserver('-k');
-    wineserver('-w');
-  }
+  });
+});
+
+test('a wineserver of another prefix is not blamed', { skip: skipWineserver }, () => {
+  const other = path.join(root, 'build', 'cli-other-prefix');
+  fs.mkdirSync(other, { recursive: true });
+  withWineserver(other, () => {
+    assert.deepEqual(cli('set', key, 'Theme', 'light'), { status: 0, stdout: '', stderr: '' });
+    fs.writeFileSync(hive, 'not a registry file\n');
+    const result = cli('set', key, 'Theme', 'dark');
+    assertFailure(result, 1, ['set']);
+    assert.doesNotMatch(result.stderr, /wineserver/);
+  });
 });

@@ -50,7 +50,12 @@ function hiveKeys(text) {
         if (!value) continue;
         let hex = value[1];
         while (hex.trimEnd().endsWith('\\')) hex = hex.trimEnd().slice(0, -1) + lines[++j].trim();
-        data = Buffer.from(hex.split(',').filter(Boolean).map((b) => parseInt(b, 16))).toString('utf16le');
+        data = Buffer.from(
+          hex
+            .split(',')
+            .filter(Boolean)
+            .map((b) => parseInt(b, 16)),
+        ).toString('utf16le');
         break;
       }
       links.push({ path: current, target: data });

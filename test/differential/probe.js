@@ -4,7 +4,8 @@
 // run.js and writes the answers, one line per path, to a file. Run the same way by Linux
 // Node.js and by Windows Node.js under Wine; run.js compares the two files.
 const fs = require('node:fs');
-const { getString, getUInt32, getKeyValues } = require('../../lib/native').loadNative('registry.node');
+const { getString, getUInt32, getKeyValues } =
+  require('../../lib/native').loadNative('registry.node');
 
 const [callsFile, outFile] = process.argv.slice(2);
 const { paths } = JSON.parse(fs.readFileSync(callsFile, 'utf8'));
@@ -30,7 +31,10 @@ for (const path of paths) {
   const strings = [];
   const numbers = [];
   for (const name of names) {
-    strings.push(getString(path, name, DEFAULT_TEXT), getString(path, otherCase(name), DEFAULT_TEXT));
+    strings.push(
+      getString(path, name, DEFAULT_TEXT),
+      getString(path, otherCase(name), DEFAULT_TEXT),
+    );
     numbers.push(getUInt32(path, name, DEFAULT_NUMBER));
   }
   calls += 1 + names.length * 3;

@@ -53,7 +53,13 @@ function bootedPrefix() {
   fs.rmSync(work, { recursive: true, force: true });
   fs.mkdirSync(work, { recursive: true });
   const fixture = path.join(work, 'fixture.exe');
-  run('x86_64-w64-mingw32-gcc', ['-O1', '-o', fixture, path.join(__dirname, 'fixture.c'), '-ladvapi32']);
+  run('x86_64-w64-mingw32-gcc', [
+    '-O1',
+    '-o',
+    fixture,
+    path.join(__dirname, 'fixture.c'),
+    '-ladvapi32',
+  ]);
   run('wineboot', ['-i'], { env: wineEnv });
   run('wineserver', ['-w'], { env: wineEnv });
   run('wine', [fixture], { env: wineEnv });
@@ -73,11 +79,15 @@ function callList() {
   const links = [];
   for (const [hive, rootName] of Object.entries(roots)) {
     const found = hiveKeys(fs.readFileSync(path.join(prefix, hive), 'utf8'));
-    for (const key of found.keys) all.push({ rootName, key, full: registryRoots[hive] + key.toLowerCase() });
+    for (const key of found.keys)
+      all.push({ rootName, key, full: registryRoots[hive] + key.toLowerCase() });
     for (const link of found.links) links.push({ rootName, ...link });
   }
   const swapCase = (text) =>
-    [...text].map((c) => (c.toUpperCase() !== c ? c.toUpperCase() : c.toLowerCase())).map((s, i) => (s.length === [...text][i].length ? s : [...text][i])).join('');
+    [...text]
+      .map((c) => (c.toUpperCase() !== c ? c.toUpperCase() : c.toLowerCase()))
+      .map((s, i) => (s.length === [...text][i].length ? s : [...text][i]))
+      .join('');
   const paths = [];
   for (const { rootName, key } of all) {
     paths.push(`${rootName}\\${key}`, key, swapCase(`${rootName}\\${key}`));
@@ -93,7 +103,9 @@ function callList() {
       if (key === target || key.startsWith(`${target}\\`)) {
         const rest = full.split('\\').filter(Boolean).slice(target.split('\\').length).join('\\');
         const original = all.find((k) => k.full === full).key.split('\\');
-        const spelled = original.slice(original.length - (rest ? rest.split('\\').length : 0)).join('\\');
+        const spelled = original
+          .slice(original.length - (rest ? rest.split('\\').length : 0))
+          .join('\\');
         paths.push(`${link.rootName}\\${link.path}${spelled ? `\\${spelled}` : ''}`);
       }
     }
@@ -118,10 +130,24 @@ function caseClasses(node) {
   const { status, output } = runWindows(node, ['test/case-table/wine-case-classes.js'], { prefix });
   stopWineserver(prefix);
   if (status !== 0) throw new Error(output);
-  const wine = output.trim().split('\n').map((l) => l.trim());
-  const ours = casePairs().map((pair) => [...pair].sort((a, b) => a - b).map((u) => u.toString(16).padStart(4, '0')).join(' ')).sort();
-  const differ = wine.filter((c) => !ours.includes(c)).concat(ours.filter((c) => !wine.includes(c)));
-  console.log(`case pairs: Wine ${wine.length}, table ${ours.length}, differing ${differ.length} ${differ.slice(0, 10).join(' | ')}`);
+  const wine = output
+    .trim()
+    .split('\n')
+    .map((l) => l.trim());
+  const ours = casePairs()
+    .map((pair) =>
+      [...pair]
+        .sort((a, b) => a - b)
+        .map((u) => u.toString(16).padStart(4, '0'))
+        .join(' '),
+    )
+    .sort();
+  const differ = wine
+    .filter((c) => !ours.includes(c))
+    .concat(ours.filter((c) => !wine.includes(c)));
+  console.log(
+    `case pairs: Wine ${wine.length}, table ${ours.length}, differing ${differ.length} ${differ.slice(0, 10).join(' | ')}`,
+  );
   return differ.length === 0;
 }
 
@@ -130,7 +156,10 @@ function caseClasses(node) {
 // build writes into it and both must still agree, Wine reading what Linux wrote.
 function oddSyntax(node, callsFile) {
   const hive = path.join(prefix, 'user.reg');
-  const odd = fs.readFileSync(path.join(__dirname, 'odd-syntax.reg'), 'utf8').trimEnd().replace(/\n/g, '\r\n');
+  const odd = fs
+    .readFileSync(path.join(__dirname, 'odd-syntax.reg'), 'utf8')
+    .trimEnd()
+    .replace(/\n/g, '\r\n');
   fs.writeFileSync(hive, `${fs.readFileSync(saved('user.reg'), 'utf8')}\n${odd}`);
   const key = 'HKEY_CURRENT_USER\\Software\\registry-addon-odd';
   const paths = [key, `${key}\\Indented`, key.toUpperCase(), `${key}\\\\indented\\`];
@@ -139,12 +168,20 @@ function oddSyntax(node, callsFile) {
   for (const round of ['as Wine never writes it', 'after a write by the Linux build']) {
     const windowsOut = path.join(work, 'odd-windows.txt');
     const linuxOut = path.join(work, 'odd-linux.txt');
-    const { status, output } = runWindows(node, ['test/differential/probe.js', callsFile, windowsOut], { prefix });
+    const { status, output } = runWindows(
+      node,
+      ['test/differential/probe.js', callsFile, windowsOut],
+      { prefix },
+    );
     stopWineserver(prefix);
     if (status !== 0) throw new Error(output);
-    run(process.execPath, ['test/differential/probe.js', callsFile, linuxOut], { env: { ...process.env, WINEPREFIX: prefix } });
+    run(process.execPath, ['test/differential/probe.js', callsFile, linuxOut], {
+      env: { ...process.env, WINEPREFIX: prefix },
+    });
     const mismatches = compare(linuxOut, windowsOut);
-    console.log(`odd hive syntax, ${round}: ${mismatches} of ${paths.length} paths answered differently`);
+    console.log(
+      `odd hive syntax, ${round}: ${mismatches} of ${paths.length} paths answered differently`,
+    );
     agreed = agreed && mismatches === 0;
     if (round.startsWith('as')) {
       const write = `require('./lib/native').loadNative('registry.node').setString(${JSON.stringify(key)}, 'written', 'by Linux') || process.exit(1)`;
@@ -156,7 +193,9 @@ function oddSyntax(node, callsFile) {
 
 function main() {
   run(process.execPath, ['scripts/generate-case-table.js', '--check']);
-  const missing = ['wine', 'wineboot', 'wineserver', 'x86_64-w64-mingw32-gcc'].filter((c) => !hasCommand(c));
+  const missing = ['wine', 'wineboot', 'wineserver', 'x86_64-w64-mingw32-gcc'].filter(
+    (c) => !hasCommand(c),
+  );
   if (missing.length > 0) {
     console.log(`differential check skipped: ${missing.join(', ')} not installed`);
     return process.env.CI === 'true' ? 1 : 0;
@@ -172,7 +211,11 @@ function main() {
   const windowsOut = path.join(work, 'windows.txt');
   const linuxOut = path.join(work, 'linux.txt');
   timed('Windows build under Wine', () => {
-    const { status, output } = runWindows(node, ['test/differential/probe.js', callsFile, windowsOut], { prefix });
+    const { status, output } = runWindows(
+      node,
+      ['test/differential/probe.js', callsFile, windowsOut],
+      { prefix },
+    );
     stopWineserver(prefix);
     if (status !== 0) throw new Error(output);
   });
@@ -181,7 +224,9 @@ function main() {
     run(process.execPath, ['test/differential/probe.js', callsFile, linuxOut], { env });
   });
   const stats = (file) => JSON.parse(fs.readFileSync(`${file}.stats`, 'utf8'));
-  console.log(`${paths.length} paths, ${stats(linuxOut).calls} calls on Linux in ${stats(linuxOut).ms} ms, ${stats(windowsOut).calls} under Wine in ${stats(windowsOut).ms} ms`);
+  console.log(
+    `${paths.length} paths, ${stats(linuxOut).calls} calls on Linux in ${stats(linuxOut).ms} ms, ${stats(windowsOut).calls} under Wine in ${stats(windowsOut).ms} ms`,
+  );
   const mismatches = compare(linuxOut, windowsOut);
   console.log(`${mismatches} of ${paths.length} paths answered differently`);
   const casesMatch = timed('case classes under Wine', () => caseClasses(node));

@@ -44,8 +44,12 @@ function run(command, args) {
 
 function build() {
   const configure = [
-    '-S', root, '-B', buildDir,
-    '-DREGISTRY_ADDON_FUZZ=ON', '-DCMAKE_CXX_COMPILER=clang++',
+    '-S',
+    root,
+    '-B',
+    buildDir,
+    '-DREGISTRY_ADDON_FUZZ=ON',
+    '-DCMAKE_CXX_COMPILER=clang++',
   ];
   if (run('cmake', configure) !== 0 || run('cmake', ['--build', buildDir, '-j2']) !== 0) {
     throw new Error('building the fuzz targets failed');
@@ -54,7 +58,10 @@ function build() {
 
 function filesIn(directory) {
   if (!fs.existsSync(directory)) return [];
-  return fs.readdirSync(directory).sort().map((name) => path.join(directory, name));
+  return fs
+    .readdirSync(directory)
+    .sort()
+    .map((name) => path.join(directory, name));
 }
 
 // Each regression input on its own, so a failure names its file.

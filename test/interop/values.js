@@ -36,7 +36,14 @@ function read(side) {
 const expected = {
   list: [
     ['', 'binary', 'empty', 'line breaks', 'max', 'text'],
-    ['unnamed', 'abc', '', 'a\nb\r\tc', '\ufffd\ufffd\ufffd\ufffd', 'h\u00e9llo w\u00f6rld \u{1F600} "quoted" \\back'],
+    [
+      'unnamed',
+      'abc',
+      '',
+      'a\nb\r\tc',
+      '\ufffd\ufffd\ufffd\ufffd',
+      'h\u00e9llo w\u00f6rld \u{1F600} "quoted" \\back',
+    ],
   ],
   text: 'h\u00e9llo w\u00f6rld \u{1F600} "quoted" \\back',
   max: 4294967295,

@@ -19,12 +19,16 @@ test('an argument of the wrong type or a missing one is a TypeError', () => {
         assert.throws(() => addon[name](...args), TypeError, `${name} argument ${index + 1}`);
       }
       const missing = kinds.slice(0, index).map((k) => valid[k]);
-      assert.throws(() => addon[name](...missing), TypeError, `${name} without argument ${index + 1}`);
+      assert.throws(
+        () => addon[name](...missing),
+        TypeError,
+        `${name} without argument ${index + 1}`,
+      );
     });
   }
 });
 
-test('the error carries the host\'s message and no code', () => {
+test("the error carries the host's message and no code", () => {
   assert.throws(
     () => addon.getRegistryKeyName(42),
     (e) => e instanceof TypeError && e.message === 'A string was expected' && !('code' in e),
@@ -32,8 +36,14 @@ test('the error carries the host\'s message and no code', () => {
 });
 
 test('arguments are converted in order: the first failure decides', () => {
-  assert.throws(() => addon.setUInt32('p', 5, 'n'), { name: 'TypeError', message: 'A string was expected' });
-  assert.throws(() => addon.getUInt32('p', 'n', '5'), { name: 'TypeError', message: 'A number was expected' });
+  assert.throws(() => addon.setUInt32('p', 5, 'n'), {
+    name: 'TypeError',
+    message: 'A string was expected',
+  });
+  assert.throws(() => addon.getUInt32('p', 'n', '5'), {
+    name: 'TypeError',
+    message: 'A number was expected',
+  });
 });
 
 test('many arguments behave as the arguments of the table', () => {

@@ -24,9 +24,13 @@ const writerScript = `
 `;
 
 function runWriter(writer) {
-  const child = spawn(process.execPath, ['-e', writerScript, key, String(writer), String(valuesEach)], {
-    stdio: 'ignore',
-  });
+  const child = spawn(
+    process.execPath,
+    ['-e', writerScript, key, String(writer), String(valuesEach)],
+    {
+      stdio: 'ignore',
+    },
+  );
   return new Promise((resolve) => child.on('exit', resolve));
 }
 

@@ -1,8 +1,8 @@
 'use strict';
 
 // Hostile arguments at the JavaScript boundary: values of every kind in every argument
-// position, strings of 16 MB, unpaired surrogates and U+0000. Each call throws a TypeError or
-// gives the documented result, and the module keeps working afterwards.
+// position, strings of 1 MB, values of 16 MB, unpaired surrogates and U+0000. Each call throws
+// a TypeError or gives the documented result, and the module keeps working afterwards.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const addon = require('../..');
@@ -138,23 +138,29 @@ function assertCalls(label, path, name, expected) {
   }
 }
 
-test('strings of 16 MB in every text position', () => {
+test('strings of 1 MB in every text position', () => {
+  // Far beyond every limit (key names of 256 units, value names of 16383, data read up to
+  // 8191 bytes): a key name component this long names no key, and a value name no value; a
+  // write is refused, and there is nothing to read or delete.
+  const long = 'x'.repeat(1024 * 1024);
+  assertCalls('1 MB path', `${key}\\${long}`, undefined, refused(true));
+  assertCalls('1 MB value name', key, long, refused(true));
+
+  assert.equal(getString(key, 'missing', long), long);
+  const hashed = addon.getRegistryKeyName(long);
+  assert.ok(hashed.startsWith(long) && /^_h\d+$/.test(hashed.slice(long.length)));
+});
+
+test('values of 16 MB are stored, too long for the readers, and deleted', () => {
   const huge = 'x'.repeat(16 * 1024 * 1024);
-  // A key name component of 16 MB names no key, and a value name of 16 MB no value: a write
-  // is refused, and there is nothing to read or delete.
-  assertCalls('16 MB path', `${key}\\${huge}`, undefined, refused(true));
-  assertCalls('16 MB value name', key, huge, refused(true));
-
-  assert.equal(getString(key, 'missing', huge), huge);
-  const hashed = addon.getRegistryKeyName(huge);
-  assert.ok(hashed.startsWith(huge) && /^_h\d+$/.test(hashed.slice(huge.length)));
-
-  // 16 MB of data is stored; it is too long for getString and getKeyValues, and no number.
   assert.equal(setString(key, 'huge text', huge), true);
   assert.equal(setBinaryValue(key, 'huge bytes', huge), true);
   assert.equal(getString(key, 'huge text', DEFAULT), DEFAULT);
   assert.equal(getUInt32(key, 'huge bytes', 7), 7);
-  assert.deepEqual(getKeyValues(key)[0].filter((n) => n.startsWith('huge')), []);
+  assert.deepEqual(
+    getKeyValues(key)[0].filter((n) => n.startsWith('huge')),
+    [],
+  );
   assert.equal(deleteKey(key, 'huge text'), true);
   assert.equal(deleteKey(key, 'huge bytes'), true);
 });
@@ -204,7 +210,10 @@ test('U+0000 in every text position', () => {
   assert.equal(getString(nul, 'missing', 'ab\0cd'), 'ab');
   assert.equal(setString(nul, 'text', 'ab\0cd'), true);
   assert.equal(setBinaryValue(nul, 'bytes', 'xy\0z'), true);
-  assert.deepEqual(getKeyValues(nul), [['bytes', 'text', 'v'], ['xy', 'ab', 'kept']]);
+  assert.deepEqual(getKeyValues(nul), [
+    ['bytes', 'text', 'v'],
+    ['xy', 'ab', 'kept'],
+  ]);
   const hashOfAb = addon.getRegistryKeyName('ab').slice('ab'.length);
   assert.equal(addon.getRegistryKeyName('ab\0c'), `ab\0c${hashOfAb}`);
 });

@@ -43,7 +43,10 @@ test('repeated and trailing backslashes inside the sub-key path act as one, as i
   assert.deepEqual(getKeyValues(odd)[0].includes('sz'), true);
   const written = `HKEY_CURRENT_USER\\${fixtureKey}\\\\written\\\\doubled-${process.pid}\\\\`;
   assert.equal(setString(written, 'v', 'one'), true);
-  assert.equal(getString(`HKEY_CURRENT_USER\\${fixtureKey}\\written\\doubled-${process.pid}`, 'v', DEFAULT), 'one');
+  assert.equal(
+    getString(`HKEY_CURRENT_USER\\${fixtureKey}\\written\\doubled-${process.pid}`, 'v', DEFAULT),
+    'one',
+  );
   assert.equal(deleteKey(written, 'v'), true);
   assert.equal(getString(written, 'v', DEFAULT), DEFAULT);
 });

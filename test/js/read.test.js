@@ -67,7 +67,10 @@ test('getUInt32 reads 4-byte REG_DWORD and REG_BINARY values, little-endian', ()
 test('a path with a prefix reads under that root only', () => {
   assert.equal(getString(user, 'fallback', DEFAULT), DEFAULT);
   assert.equal(getString(`HKEY_LOCAL_MACHINE\\${fixtureKey}\\read`, 'both', DEFAULT), 'machine');
-  assert.equal(getString(`hkey_classes_root\\registry-addon-tests\\read`, 'classes_sz', DEFAULT), 'classes');
+  assert.equal(
+    getString(`hkey_classes_root\\registry-addon-tests\\read`, 'classes_sz', DEFAULT),
+    'classes',
+  );
   assert.equal(getUInt32(`HKEY_LOCAL_MACHINE\\${fixtureKey}\\read`, 'machine_dword', 0), 7);
 });
 

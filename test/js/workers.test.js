@@ -10,7 +10,8 @@ const registry = require('../..');
 const { fixtureKey } = require('../fixtures/registry-fixture');
 
 const rounds = 40;
-const writtenKey = (thread) => `HKEY_CURRENT_USER\\${fixtureKey}\\written\\${process.pid}-${thread}`;
+const writtenKey = (thread) =>
+  `HKEY_CURRENT_USER\\${fixtureKey}\\written\\${process.pid}-${thread}`;
 const textFor = (thread, i) => `thread ${thread} \u00e9 \u{1F600} ${i}`;
 
 // Writes and reads back `rounds` values under the thread's key, reading fixture values and
@@ -27,14 +28,24 @@ function exercise(thread) {
       [`getString s${i}`, getString(key, `s${i}`, ''), textFor(thread, i)],
       [`getUInt32 n${i}`, getUInt32(key, `n${i}`, 0), thread * 1000 + i],
       ['getString sz', getString(read, 'sz', ''), 'abc'],
-      ['getString both', getString(read.replace('_CURRENT_USER', '_LOCAL_MACHINE'), 'both', ''), 'machine'],
-      [`getRegistryKeyName Height${i}`, getRegistryKeyName(`Height${i}`), `Height${i}_h${jsHash(`Height${i}`)}`],
+      [
+        'getString both',
+        getString(read.replace('_CURRENT_USER', '_LOCAL_MACHINE'), 'both', ''),
+        'machine',
+      ],
+      [
+        `getRegistryKeyName Height${i}`,
+        getRegistryKeyName(`Height${i}`),
+        `Height${i}_h${jsHash(`Height${i}`)}`,
+      ],
       ['getRegistryKeyName Height', getRegistryKeyName('Height'), 'Height_h3054065626'],
     );
   }
   checks.push(['value count', getKeyValues(key)[0].length, 2 * rounds]);
   const mismatch = checks.find(([, actual, expected]) => actual !== expected);
-  return mismatch ? `${mismatch[0]}: ${JSON.stringify(mismatch[1])}, expected ${JSON.stringify(mismatch[2])}` : null;
+  return mismatch
+    ? `${mismatch[0]}: ${JSON.stringify(mismatch[1])}, expected ${JSON.stringify(mismatch[2])}`
+    : null;
 }
 
 function jsHash(name) {

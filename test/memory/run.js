@@ -104,7 +104,12 @@ function main() {
   // Each row is printed when it is done: a full run takes minutes per row.
   const widths = [18, 17, 7, 8, 10, 13, 6, 6, 0];
   const print = (cells) => {
-    console.log(cells.map((cell, c) => cell.padEnd(widths[c])).join('  ').trimEnd());
+    console.log(
+      cells
+        .map((cell, c) => cell.padEnd(widths[c]))
+        .join('  ')
+        .trimEnd(),
+    );
   };
   print(['function', 'calls made', 'n', 'us/call', 'rss before', 'after warm-up', 'end', 'growth']);
   let failed = false;

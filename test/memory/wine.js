@@ -16,6 +16,11 @@ const prefix = path.join(root, 'build', 'wine-prefix-memory');
 const node = windowsNode(windowsNodeVersion);
 prepareWinePrefix(node, prefix);
 const args = ['--expose-gc', 'test/memory/run.js', ...process.argv.slice(2)];
-const ok = runWindowsStep(`memory soak, Windows Node.js ${windowsNodeVersion} under Wine`, node, args, prefix);
+const ok = runWindowsStep(
+  `memory soak, Windows Node.js ${windowsNodeVersion} under Wine`,
+  node,
+  args,
+  prefix,
+);
 stopWineserver(prefix);
 process.exit(ok ? 0 : 1);

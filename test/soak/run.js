@@ -42,7 +42,15 @@ function main() {
   if (!fs.existsSync(path.join(buildDir, 'CMakeCache.txt'))) {
     run('configure', 'cmake', ['-S', root, '-B', buildDir, '-DREGISTRY_ADDON_TESTS=ON']);
   }
-  run('build', 'cmake', ['--build', buildDir, '--parallel', '2', '--target', 'crash_soak', 'concurrency_soak']);
+  run('build', 'cmake', [
+    '--build',
+    buildDir,
+    '--parallel',
+    '2',
+    '--target',
+    'crash_soak',
+    'concurrency_soak',
+  ]);
   const programs = path.join(buildDir, 'test', 'soak');
   run('crash soak', path.join(programs, 'crash_soak'), ['--trials', options['--trials'], ...seed]);
   run('concurrency soak', path.join(programs, 'concurrency_soak'), seed);

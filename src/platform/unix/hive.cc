@@ -1,6 +1,7 @@
 #include "hive.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -73,6 +74,10 @@ std::u16string child_prefix(const std::u16string& folded) {
 }
 
 using IndexEntry = std::pair<std::u16string, HiveKey*>;
+
+std::atomic<unsigned long long> last_key_set_version{0};
+
+unsigned long long new_key_set_version() { return ++last_key_set_version; }
 
 std::vector<IndexEntry>::const_iterator first_at_or_after(const std::vector<IndexEntry>& index,
                                                           const std::u16string& path) {
@@ -296,6 +301,8 @@ void HiveKey::append_text(std::string& out) const {
   for (const KeyLine& line : lines_) out += line.text;
 }
 
+Hive::Hive() : key_set_version_(new_key_set_version()) {}
+
 std::unique_ptr<Hive> Hive::parse(std::string text) {
   std::unique_ptr<Hive> hive(new Hive());
   hive->source_ = std::move(text);
@@ -436,6 +443,7 @@ bool Hive::remove_tree(const std::u16string& folded) {
                                       removed.count(key->owner()) != 0;
                              }),
               keys_.end());
+  key_set_version_ = new_key_set_version();
   return true;
 }
 
@@ -464,6 +472,7 @@ HiveKey& Hive::obtain(const std::u16string& path, unsigned long long now) {
   });
   HiveKey* added = keys_.insert(position, std::move(key))->get();
   add_to_index(added);
+  key_set_version_ = new_key_set_version();
   return *added;
 }
 

@@ -45,6 +45,8 @@ class HiveKey {
 
   void set_value(HiveValue value, unsigned long long now);
   bool delete_value(std::u16string_view name, unsigned long long now);
+  // Records a change of the key's sub-keys in its time stamp.
+  void touch(unsigned long long now);
 
   void append_text(std::string& out) const;
 
@@ -53,7 +55,6 @@ class HiveKey {
   void parse_block(std::string_view text, bool first);
   void add_value(KeyLine line);
   void sort_values();
-  void touch(unsigned long long now);
 
   std::u16string path_;
   std::string_view source_;   // the block as read, while unchanged
@@ -93,11 +94,13 @@ class Hive {
   std::vector<std::u16string> sub_key_names(const std::u16string& folded) const;
   // Removes the key and every key below it; false when none of them has a block.
   bool remove_tree(const std::u16string& folded);
+  // Changes whenever a key is added or removed; no two hives of a process share a value.
+  unsigned long long key_set_version() const { return key_set_version_; }
 
   std::string text() const;
 
  private:
-  Hive() = default;
+  Hive();
   void add_to_index(HiveKey* key);
   void merge_repeated_blocks();
   std::u16string spelled_as_stored(const std::u16string& path) const;
@@ -107,6 +110,7 @@ class Hive {
   bool structure_ok_ = true;
   std::vector<std::unique_ptr<HiveKey>> keys_;              // file order
   std::vector<std::pair<std::u16string, HiveKey*>> index_;  // by folded path
+  unsigned long long key_set_version_;
 };
 
 // The order Wine writes keys in: component by component, as compare_names_for_file.

@@ -91,6 +91,7 @@ unsigned long long file_time_now() {
 }
 
 LONG read_hive(HiveId id, const std::function<LONG(Hive*)>& read) {
+  if (id == HiveId::kUsers) return read(nullptr);
   std::string prefix = wine_prefix();
   if (!is_wine_prefix(prefix)) return read(nullptr);
   std::string path = hive_path(prefix, id);
@@ -101,6 +102,8 @@ LONG read_hive(HiveId id, const std::function<LONG(Hive*)>& read) {
 }
 
 LONG write_hive(HiveId id, const std::function<LONG(Hive&, bool& changed)>& change) {
+  // HKEY_USERS itself holds no values, and no keys but the user hives' roots.
+  if (id == HiveId::kUsers) return ERROR_ACCESS_DENIED;
   std::string prefix = wine_prefix();
   std::string path = file_to_replace(hive_path(prefix, id));
   if (!is_wine_prefix(prefix)) return ERROR_PATH_NOT_FOUND;

@@ -37,10 +37,34 @@ std::shared_ptr<const KeyRef> predefined(HKEY key) {
   static const auto classes_root = root(HiveId::kMachine, u"Software\\Classes");
   static const auto current_user = root(HiveId::kUser, u"");
   static const auto local_machine = root(HiveId::kMachine, u"");
+  static const auto users = root(HiveId::kUsers, u"");
+  static const auto current_config =
+      root(HiveId::kMachine, u"System\\CurrentControlSet\\Hardware Profiles\\Current");
   if (key == HKEY_CLASSES_ROOT) return classes_root;
   if (key == HKEY_CURRENT_USER) return current_user;
   if (key == HKEY_LOCAL_MACHINE) return local_machine;
+  if (key == HKEY_USERS) return users;
+  if (key == HKEY_CURRENT_CONFIG) return current_config;
   return nullptr;
+}
+
+// A path below HKEY_USERS continues in the user hive its first component names; the hive's
+// root stands for that component. Other names stay below HKEY_USERS, where nothing exists.
+void enter_user_hive(KeyRef& key) {
+  std::size_t end = std::min(key.path.find(u'\\'), key.path.size());
+  std::u16string first = fold_name(std::u16string_view(key.path).substr(0, end));
+  HiveId hive;
+  if (first == fold_name(kUserSid)) {
+    hive = HiveId::kUser;
+  } else if (first == fold_name(kDefaultUserName)) {
+    hive = HiveId::kDefaultUser;
+  } else {
+    return;
+  }
+  key.hive = hive;
+  key.path = end < key.path.size() ? key.path.substr(end + 1) : std::u16string();
+  key.folded = fold_name(key.path);
+  key.is_root = key.path.empty();
 }
 
 }  // namespace
@@ -84,6 +108,7 @@ LONG sub_key_of(const KeyRef& parent, const WCHAR* sub_key, KeyRef& child) {
   }
   child.folded = fold_name(child.path);
   child.is_root = false;
+  if (child.hive == HiveId::kUsers) enter_user_hive(child);
   return ERROR_SUCCESS;
 }
 

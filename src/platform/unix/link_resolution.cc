@@ -72,6 +72,10 @@ bool split_registry_path(std::u16string_view full, HiveId& hive, std::u16string&
              names_equal(parts[2], kUserSid)) {
     hive = HiveId::kUser;
     first = 3;
+  } else if (names_equal(parts[1], u"User") && parts.size() >= 3 &&
+             names_equal(parts[2], kDefaultUserName)) {
+    hive = HiveId::kDefaultUser;
+    first = 3;
   } else {
     return false;
   }

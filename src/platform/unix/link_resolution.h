@@ -1,6 +1,7 @@
 // Symbolic-link keys, followed as Wine follows them when a key is opened or created. A link
 // key (a block marked #link) names its target in its REG_LINK value SymbolicLinkValue, as a
-// full path: \Registry\Machine\... or \Registry\User\<the user's SID>\....
+// full path: \Registry\Machine\..., \Registry\User\<the user's SID>\... or
+// \Registry\User\.Default\....
 #pragma once
 
 #include <string>

@@ -4,7 +4,9 @@
 
 #include "hive_store.h"
 #include "key_handles.h"
+#include "key_listing.h"
 #include "link_resolution.h"
+#include "name_case.h"
 #include "win32_api.h"
 
 using registry_unix::Hive;
@@ -47,6 +49,18 @@ LONG deliver_data(const std::string& data, LPBYTE buffer, LPDWORD size) {
   if (buffer != nullptr) std::memcpy(buffer, data.data(), data.size());
   *size = needed;
   return ERROR_SUCCESS;
+}
+
+// Creates the key and records the change in the time stamp of the key it was created under,
+// as Wine does; a hive's root keeps no time stamp.
+void create_key(Hive& hive, const std::u16string& path, unsigned long long now) {
+  std::u16string parent = path;
+  do {
+    std::size_t separator = parent.rfind(u'\\');
+    parent.resize(separator == std::u16string::npos ? 0 : separator);
+  } while (!parent.empty() && !hive.exists(registry_unix::fold_name(parent)));
+  hive.obtain(path, now);
+  if (!parent.empty()) hive.obtain(parent, now).touch(now);
 }
 
 // The key a path names, links followed.
@@ -97,7 +111,7 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR sub_key, DWORD, LPWSTR, DWORD, REGSAM 
     // Intermediate keys need no block of their own: a key exists when one below it does.
     status = registry_unix::write_hive(child.hive, [&](Hive& hive, bool& changed) -> LONG {
       existed = hive.exists(child.folded);
-      if (!existed) hive.obtain(child.path, now);
+      if (!existed) create_key(hive, child.path, now);
       changed = !existed;
       return ERROR_SUCCESS;
     });
@@ -181,11 +195,10 @@ LSTATUS RegQueryInfoKeyW(HKEY key, LPWSTR key_class, LPDWORD class_length, LPDWO
     if (max_class_length != nullptr) *max_class_length = 0;
     if (security_descriptor_size != nullptr) *security_descriptor_size = 0;
     if (sub_keys != nullptr || max_sub_key_length != nullptr) {
-      auto names =
-          hive != nullptr ? hive->sub_key_names(ref->folded) : std::vector<std::u16string>();
+      auto names = registry_unix::sub_key_names(*ref, hive);
       size_t longest = 0;
-      for (const auto& name : names) longest = std::max(longest, name.size());
-      if (sub_keys != nullptr) *sub_keys = static_cast<DWORD>(names.size());
+      for (const auto& name : *names) longest = std::max(longest, name.size());
+      if (sub_keys != nullptr) *sub_keys = static_cast<DWORD>(names->size());
       if (max_sub_key_length != nullptr) *max_sub_key_length = static_cast<DWORD>(longest);
     }
     size_t count = found != nullptr ? found->value_count() : 0;

@@ -3,6 +3,7 @@
 
 #include "hive_store.h"
 #include "key_handles.h"
+#include "key_listing.h"
 #include "name_case.h"
 #include "win32_api.h"
 
@@ -44,12 +45,13 @@ LONG remove_keys(const KeyRef& key, bool keep_key, bool refuse_sub_keys) {
       }
       HiveKey& kept = hive.obtain(key.path, now);
       while (kept.value_count() > 0) kept.delete_value(kept.value_at(0)->name, now);
+      kept.touch(now);
       changed = true;
       return ERROR_SUCCESS;
     }
     hive.remove_tree(key.folded);
     std::u16string parent = parent_path(key.path);
-    if (!parent.empty()) hive.obtain(parent, now);
+    if (!parent.empty()) hive.obtain(parent, now).touch(now);
     changed = true;
     return ERROR_SUCCESS;
   });
@@ -68,10 +70,9 @@ LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD name_length, L
   if ((ref->access & KEY_ENUMERATE_SUB_KEYS) == 0) return ERROR_ACCESS_DENIED;
   return registry_unix::read_hive(ref->hive, [&](Hive* hive) -> LONG {
     if (!key_exists(hive, *ref)) return ERROR_KEY_DELETED;
-    if (hive == nullptr) return ERROR_NO_MORE_ITEMS;
-    std::vector<std::u16string> names = hive->sub_key_names(ref->folded);
-    if (index >= names.size()) return ERROR_NO_MORE_ITEMS;
-    const std::u16string& found = names[index];
+    auto names = registry_unix::sub_key_names(*ref, hive);
+    if (index >= names->size()) return ERROR_NO_MORE_ITEMS;
+    const std::u16string& found = (*names)[index];
     if (found.size() >= *name_length) return ERROR_MORE_DATA;
     std::copy(found.begin(), found.end(), name);
     name[found.size()] = u'\0';
@@ -81,7 +82,7 @@ LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD name_length, L
     if (class_length != nullptr) *class_length = 0;
     if (last_write_time != nullptr) {
       std::u16string path = ref->path.empty() ? found : ref->path + u'\\' + found;
-      HiveKey* sub_key = hive->find(registry_unix::fold_name(path));
+      HiveKey* sub_key = hive != nullptr ? hive->find(registry_unix::fold_name(path)) : nullptr;
       unsigned long long time = sub_key != nullptr ? sub_key->last_write_time() : 0;
       last_write_time->dwLowDateTime = DWORD(time & 0xFFFFFFFFu);
       last_write_time->dwHighDateTime = DWORD(time >> 32);

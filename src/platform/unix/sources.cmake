@@ -7,6 +7,7 @@ set(REGISTRY_UNIX_PLATFORM_SOURCES
   src/platform/unix/hive_store.cc
   src/platform/unix/hive_syntax.cc
   src/platform/unix/key_handles.cc
+  src/platform/unix/key_listing.cc
   src/platform/unix/link_resolution.cc
   src/platform/unix/name_case.cc
   src/platform/unix/registry_api.cc

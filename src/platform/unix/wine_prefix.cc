@@ -38,12 +38,23 @@ bool is_wine_prefix(const std::string& prefix) {
 }
 
 std::string hive_path(const std::string& prefix, HiveId hive) {
-  return prefix + (hive == HiveId::kUser ? "/user.reg" : "/system.reg");
+  switch (hive) {
+    case HiveId::kUser:
+      return prefix + "/user.reg";
+    case HiveId::kMachine:
+      return prefix + "/system.reg";
+    case HiveId::kDefaultUser:
+      return prefix + "/userdef.reg";
+    case HiveId::kUsers:
+      break;
+  }
+  return std::string();
 }
 
 std::string new_hive_header(HiveId hive) {
-  const char* root =
-      hive == HiveId::kUser ? "REGISTRY\\\\User\\\\S-1-5-21-0-0-0-1000" : "REGISTRY\\\\Machine";
+  const char* root = hive == HiveId::kUser          ? "REGISTRY\\\\User\\\\S-1-5-21-0-0-0-1000"
+                     : hive == HiveId::kDefaultUser ? "REGISTRY\\\\User\\\\.Default"
+                                                    : "REGISTRY\\\\Machine";
   return std::string("WINE REGISTRY Version 2\n;; All keys relative to ") + root +
          "\n\n#arch=win64\n";
 }

@@ -2,14 +2,16 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace registry_unix {
 
-enum class HiveId { kUser, kMachine };
+// kDefaultUser is HKEY_USERS\.Default; kUsers is HKEY_USERS itself, which no file holds: its
+// sub-keys are the roots of the two user hives.
+enum class HiveId { kUser, kMachine, kDefaultUser, kUsers };
 
-// The security identifier Wine gives the prefix's user; user.reg holds its keys.
-inline constexpr std::u16string_view kUserSid = u"S-1-5-21-0-0-0-1000";
+// The names of the two user hives' roots under HKEY_USERS, as Wine names them.
+constexpr char16_t kUserSid[] = u"S-1-5-21-0-0-0-1000";
+constexpr char16_t kDefaultUserName[] = u".Default";
 
 // $WINEPREFIX when set and not empty, else .wine in the home folder ($HOME when set and not
 // empty, else the password database's); empty when the home folder is relative or the root.
@@ -20,6 +22,7 @@ std::string wine_prefix();
 // is read from or written to a folder that is not one, and no prefix or folder is ever made.
 bool is_wine_prefix(const std::string& prefix);
 
+// Empty for kUsers.
 std::string hive_path(const std::string& prefix, HiveId hive);
 
 // The lines Wine writes before the first key of a hive.

@@ -1,0 +1,203 @@
+'use strict';
+
+// The steps of `npm test`, in the order they run. Each row: its name (what `npm test -- NAME`
+// runs), one line saying what it checks, the commands it cannot run without, and the function
+// that runs it with the runner's helpers (scripts/test.js) and answers whether it passed. To add
+// a suite, add a row here.
+const fs = require('node:fs');
+const path = require('node:path');
+const { windowsNode, stopWineserver, cacheDir } = require('./wine-node');
+const { prepareWinePrefix, runWindowsStep, runWindowsSuite } = require('./windows-suite');
+const { freshFixturePrefix } = require('../test/fixtures/registry-fixture');
+const { buildInstrumented, sanitizedEnvironment } = require('./instrumented-builds');
+const { testFiles } = require('./test-files');
+
+const root = path.join(__dirname, '..');
+const windowsNodeVersion = '20.20.2';
+const wine = ['wine', 'wineserver'];
+const mingw = ['x86_64-w64-mingw32-g++'];
+// Calls per function in the memory check: enough to see growth, few enough for every run.
+const memoryCheckCalls = ['--calls', '20000', '--write-calls', '2000'];
+const node = process.execPath;
+
+// The Windows build, and a prefix Wine made holding the fixture; returns node.exe, or null.
+function windowsSetup({ run }) {
+  if (!run('Windows build (mingw-w64)', node, ['scripts/build-win32.js'])) return null;
+  const exe = windowsNode(windowsNodeVersion);
+  const prefix = path.join(root, 'build', 'wine-prefix');
+  prepareWinePrefix(exe, prefix);
+  return { exe, prefix };
+}
+
+// What one target writes into a prefix the other reads, both ways. The Linux build writes only
+// while no wineserver runs for the prefix; Wine saves its writes when its server exits.
+function interop({ run, linuxBuild }) {
+  if (!linuxBuild()) return false;
+  const setup = windowsSetup({ run });
+  if (!setup) return false;
+  const { exe, prefix } = setup;
+  const linux = (...args) =>
+    run(`Linux build: interop ${args.join(' ')}`, node, ['test/interop/run.js', ...args], {
+      env: { ...process.env, WINEPREFIX: prefix },
+    });
+  const windows = (...args) => {
+    const ok = runWindowsStep(
+      `Windows build: interop ${args.join(' ')}`,
+      exe,
+      ['test/interop/run.js', ...args],
+      prefix,
+    );
+    stopWineserver(prefix);
+    return ok;
+  };
+  const fromLinux = linux('write', 'linux') && windows('read', 'linux');
+  const fromWindows = windows('write', 'windows') && linux('read', 'windows');
+  return fromLinux && fromWindows;
+}
+
+const steps = [
+  {
+    name: 'native',
+    what: 'native tests of the registry layer (GoogleTest under CTest)',
+    tools: ['cmake', 'ctest'],
+    run({ run }) {
+      const dir = path.join(root, 'build', 'tests');
+      return (
+        run('configure', 'cmake', ['-S', root, '-B', dir, '-DREGISTRY_ADDON_TESTS=ON']) &&
+        run('build', 'cmake', ['--build', dir, '--parallel', '2']) &&
+        run('ctest', 'ctest', ['--output-on-failure'], { cwd: dir })
+      );
+    },
+  },
+  {
+    name: 'linux',
+    what: 'the JavaScript suite against the Linux build, on a fresh prefix holding the fixture',
+    tools: ['cmake'],
+    run({ run, linuxBuild }) {
+      if (!linuxBuild()) return false;
+      const prefix = freshFixturePrefix(path.join(root, 'build', 'test-prefix-linux'));
+      return run('JavaScript suite, Linux build', node, ['--test', ...testFiles('test/js')], {
+        env: { ...process.env, WINEPREFIX: prefix },
+      });
+    },
+  },
+  {
+    name: 'sanitizers',
+    what: 'the suite and the CLI tests against a build with AddressSanitizer, LeakSanitizer and UBSan',
+    tools: ['cmake', 'g++'],
+    run({ run }) {
+      const buildDir = buildInstrumented('sanitized');
+      if (!buildDir) return false;
+      return run(
+        'JavaScript suite and CLI tests, sanitized build',
+        node,
+        ['--test', ...testFiles('test/js', 'test/cli')],
+        {
+          env: sanitizedEnvironment(buildDir),
+        },
+      );
+    },
+  },
+  {
+    name: 'windows',
+    what: `the file checks of the Windows build, and the suite in Windows Node.js ${windowsNodeVersion} under Wine`,
+    tools: ['cmake', ...wine, ...mingw],
+    run({ run }) {
+      const setup = windowsSetup({ run });
+      if (!setup) return false;
+      const { exe, prefix } = setup;
+      const checks = run('Windows file checks', node, ['--test', ...testFiles('test/windows')]);
+      const renamed = path.join(cacheDir, 'host-app.exe');
+      fs.copyFileSync(exe, renamed);
+      const suites = [
+        [`JavaScript suite, Windows Node.js ${windowsNodeVersion} under Wine`, exe],
+        ['JavaScript suite, the same node.exe renamed host-app.exe', renamed],
+      ].map(([title, file]) => runWindowsSuite(title, file, prefix));
+      stopWineserver(prefix);
+      return checks && suites.every(Boolean);
+    },
+  },
+  {
+    name: 'interop',
+    what: 'values one build writes into a prefix, read by the other, both ways',
+    tools: ['cmake', ...wine, ...mingw],
+    run: interop,
+  },
+  {
+    name: 'differential',
+    what: "every key and value of a wineboot prefix read alike by the Linux build and the Windows build under Wine; Wine's case pairs; hive text Wine reads",
+    tools: ['cmake', 'wineboot', ...wine, ...mingw, 'x86_64-w64-mingw32-gcc'],
+    run({ run, linuxBuild }) {
+      if (!linuxBuild()) return false;
+      return run('differential check', node, ['test/differential/run.js']);
+    },
+  },
+  {
+    name: 'fuzz',
+    what: 'the fuzz targets: their regression inputs and 15 seconds of fuzzing each',
+    tools: ['cmake', 'clang++'],
+    run: ({ run }) => run('fuzz targets', node, ['test/fuzz/run.js', '--seconds', '15']),
+  },
+  {
+    name: 'soak',
+    what: 'killed writers and concurrent writers on one hive (50 trials)',
+    tools: ['cmake'],
+    run: ({ run }) => run('soaks', node, ['test/soak/run.js', '--trials', '50']),
+  },
+  {
+    name: 'memory',
+    what: 'resident memory stays flat over many calls, Linux build and under Wine',
+    tools: [],
+    run({ run, need, linuxBuild }) {
+      if (!linuxBuild()) return false;
+      const prefix = freshFixturePrefix(path.join(root, 'build', 'memory-prefix'));
+      const linux = run(
+        'memory check, Linux build',
+        node,
+        ['--expose-gc', 'test/memory/run.js', ...memoryCheckCalls],
+        {
+          env: { ...process.env, WINEPREFIX: prefix },
+        },
+      );
+      if (!need('memory check under Wine', [...wine, ...mingw])) return linux;
+      const setup = windowsSetup({ run });
+      if (!setup) return false;
+      const windows = runWindowsStep(
+        `memory check, Windows Node.js ${windowsNodeVersion} under Wine`,
+        setup.exe,
+        ['--expose-gc', 'test/memory/run.js', ...memoryCheckCalls],
+        setup.prefix,
+      );
+      stopWineserver(setup.prefix);
+      return linux && windows;
+    },
+  },
+  {
+    name: 'cli',
+    what: 'the command-line tool',
+    tools: [],
+    run: ({ run, linuxBuild }) =>
+      linuxBuild() && run('command-line tool', node, ['--test', ...testFiles('test/cli')]),
+  },
+  {
+    name: 'types',
+    what: 'the TypeScript declarations and both entry points, compiled and run as CommonJS and ESM',
+    tools: [],
+    run: ({ run, linuxBuild }) =>
+      linuxBuild() && run('TypeScript consumers', node, ['test/types/run.js']),
+  },
+  {
+    name: 'package',
+    what: 'the package packed, installed and run on Linux and under Wine',
+    tools: [],
+    run: ({ run }) => run('package', node, ['--test', ...testFiles('test/package')]),
+  },
+  {
+    name: 'lint',
+    what: 'C++ formatted as .clang-format says, JavaScript as .prettierrc.json says, lock file in sync',
+    tools: ['clang-format', 'git'],
+    run: ({ run }) => run('lint', node, ['scripts/lint.js']),
+  },
+];
+
+module.exports = { steps };
