@@ -6,6 +6,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { rootOf } = require('./paths');
 const { winePrefix, wineserverHolds } = require('./wineserver');
+const { firstUnreadLine } = require('./hive-lines');
 
 const valueNameLimit = 16383;
 // Wine takes key names one unit longer than Windows does.
@@ -18,14 +19,38 @@ function hiveFile(prefix, keyPath) {
   return path.join(prefix, file);
 }
 
-function notAHive(file) {
-  let start;
+// A folder is a Wine prefix when it holds system.reg, named by an absolute path below the root.
+function isWinePrefix(prefix) {
   try {
-    start = fs.readFileSync(file, 'latin1').slice(0, hiveHeader.length);
+    return (
+      path.isAbsolute(prefix) &&
+      prefix.replace(/\/+/g, '') !== '' &&
+      fs.statSync(path.join(prefix, 'system.reg')).isFile()
+    );
   } catch {
-    return false; // missing: the write makes it
+    return false;
   }
-  return start !== hiveHeader;
+}
+
+// Why the hive file cannot be rewritten, or undefined.
+function hiveProblem(file) {
+  let text;
+  try {
+    text = fs.readFileSync(file, 'latin1');
+  } catch (error) {
+    return error.code === 'ENOENT' ? undefined : `${file} cannot be read (${error.code})`;
+  }
+  if (!text.startsWith(hiveHeader))
+    return `${file} is not a registry file of Wine (no "${hiveHeader}" line)`;
+  const line = firstUnreadLine(text);
+  if (line !== 0) return `${file} does not parse: line ${line} is not one Wine writes or reads`;
+  try {
+    fs.accessSync(path.dirname(file), fs.constants.W_OK);
+    if (fs.existsSync(file)) fs.accessSync(file, fs.constants.W_OK);
+  } catch {
+    return `no permission to write ${file}`;
+  }
+  return undefined;
 }
 
 // The reason, or undefined when none can be told. `valueName` is left out for a delete.
@@ -38,15 +63,16 @@ function refusalReason(keyPath, valueName) {
   }
   if (process.platform === 'win32') return undefined;
   const prefix = winePrefix();
+  if (!isWinePrefix(prefix)) {
+    return `${prefix || '(no home folder)'} is not a Wine prefix (no system.reg); the module creates none`;
+  }
   if (wineserverHolds(prefix)) {
     return (
       `a wineserver runs for the prefix ${prefix}; it would overwrite the change when it ` +
       'exits: stop it with "wineserver -k", or wait for it to exit with "wineserver -w"'
     );
   }
-  const file = hiveFile(prefix, keyPath);
-  if (notAHive(file)) return `${file} is not a registry file of Wine (no "${hiveHeader}" line)`;
-  return undefined;
+  return hiveProblem(hiveFile(prefix, keyPath));
 }
 
 module.exports = { refusalReason };

@@ -8,9 +8,13 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 
-// The prefix the module works on: $WINEPREFIX, else ~/.wine.
+// The prefix the module works on, as the Linux layer finds it: $WINEPREFIX, else .wine in the
+// home folder ($HOME, or the password database's when HOME is unset or empty); empty when that
+// folder is relative or the root.
 function winePrefix() {
-  return process.env.WINEPREFIX || `${process.env.HOME ?? ''}/.wine`;
+  if (process.env.WINEPREFIX) return process.env.WINEPREFIX;
+  const home = process.env.HOME || os.userInfo().homedir;
+  return home.startsWith('/') && home.replace(/\/+/g, '') !== '' ? `${home}/.wine` : '';
 }
 
 function serverParents() {

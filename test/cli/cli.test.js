@@ -244,6 +244,20 @@ test('a refused write says why', () => {
   }
 });
 
+test('a refused write names the hive line that does not parse, or the folder that is no prefix', () => {
+  fs.writeFileSync(hive, 'WINE REGISTRY Version 2\n\n[Software\\\\Example] 1\n"v"=what\n');
+  const set = ['set', key, 'Theme', 'light'];
+  let result = cli(...set);
+  assertFailure(result, 1, set);
+  assert.ok(result.stderr.includes(`${hive} does not parse: line 4`), result.stderr);
+  fs.rmSync(path.join(prefix, 'system.reg'));
+  const before = snapshot();
+  result = cli(...set);
+  assertFailure(result, 1, set);
+  assert.ok(result.stderr.includes(`${prefix} is not a Wine prefix`), result.stderr);
+  assert.deepEqual(snapshot(), before, 'nothing was written in a folder that is not a prefix');
+});
+
 const skipWineserver = !hasCommand('wineserver') && 'wineserver not installed';
 
 // Starts a wineserver for `folder` and runs `body`; stops the server afterwards.

@@ -32,6 +32,25 @@ char first_char(std::string_view line) {
 
 bool is_key_line(std::string_view line) { return first_char(line) == '['; }
 
+// Whether a value entry is spelt as Wine writes it: no blank outside quoted text except the
+// indentation of a continuation line, no carriage return, no `str:`.
+bool value_as_wine_writes(std::string_view raw) {
+  bool quoted = false;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    char c = raw[i];
+    if (quoted && c == '\\') {
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (!quoted &&
+               (c == '\r' || ((c == ' ' || c == '\t') && (i == 0 || raw[i - 1] != '\n') &&
+                              (i < 2 || raw.substr(i - 2, 2) != "\n ")))) {
+      return false;
+    }
+  }
+  return raw.find("=str:") == std::string_view::npos;
+}
+
 // A line without its indentation and line end.
 std::string_view trimmed(std::string_view line) {
   size_t start = line.find_first_not_of(" \t");
@@ -132,6 +151,8 @@ void HiveKey::parse_block(std::string_view text, bool first) {
   std::u16string unused_path;
   bool key_ok = parse_key_line(text.substr(pos, body - pos), name_text, unused_path);
   well_formed_ = well_formed_ && key_ok;
+  wine_shaped_ = wine_shaped_ && first && text.find('\r') == std::string_view::npos &&
+                 pos < text.size() && text[pos] == '[';
   if (first) {
     lead_ = std::string(text.substr(0, pos));
     name_text_ = std::string(name_text);
@@ -146,6 +167,7 @@ void HiveKey::parse_block(std::string_view text, bool first) {
       bool ok = parse_value(text, pos, value);
       well_formed_ = well_formed_ && ok;
       std::string raw(text.substr(start, pos - start));
+      wine_shaped_ = wine_shaped_ && value_as_wine_writes(raw);
       if (ok) {
         add_value({KeyLine::kValue, std::move(raw), std::move(value)});
       } else {
@@ -156,6 +178,7 @@ void HiveKey::parse_block(std::string_view text, bool first) {
     pos = next_line(text, pos);
     std::string_view content = trimmed(line);
     if (content == "#link") is_link_ = true;
+    wine_shaped_ = wine_shaped_ && first_char(line) == line[0];
     if (content.substr(0, 6) == "#time=") {
       last_write_ = std::strtoull(std::string(content.substr(6)).c_str(), nullptr, 16);
       if (first) lines_.push_back({KeyLine::kTime, std::string(line), {}});
@@ -172,6 +195,7 @@ void HiveKey::add_value(KeyLine line) {
   for (KeyLine& existing : lines_) {
     if (existing.kind == KeyLine::kValue && names_equal(existing.value.name, line.value.name)) {
       existing = std::move(line);
+      wine_shaped_ = false;
       return;
     }
   }
@@ -184,6 +208,11 @@ void HiveKey::sort_values() {
   for (KeyLine& line : lines_) {
     if (line.kind == KeyLine::kValue) slots.push_back(&line);
   }
+  auto in_order = [](const KeyLine* a, const KeyLine* b) {
+    return compare_names_for_file(a->value.name, b->value.name) < 0;
+  };
+  if (std::is_sorted(slots.begin(), slots.end(), in_order)) return;
+  wine_shaped_ = false;
   std::vector<KeyLine> values;
   for (KeyLine* slot : slots) values.push_back(std::move(*slot));
   std::stable_sort(values.begin(), values.end(), [](const KeyLine& a, const KeyLine& b) {
@@ -267,10 +296,17 @@ bool HiveKey::delete_value(std::u16string_view name, unsigned long long now) {
 void HiveKey::touch(unsigned long long now) {
   changed_ = true;
   last_write_ = now;
-  lead_ = "\n";
   key_line_ = key_line(name_text_, now);
+  bool has_time = false;
+  for (KeyLine& line : lines_) {
+    if (line.kind != KeyLine::kTime) continue;
+    line.text = format_time_line(now);
+    has_time = true;
+  }
+  if (wine_shaped_ && has_time) return;
   // Written as Wine writes a key: its #time line first, its other # lines (#link, #class),
   // then its values; no comments, blank lines or line-end carriage returns.
+  lead_ = "\n";
   std::vector<KeyLine> lines;
   lines.push_back({KeyLine::kTime, format_time_line(now), {}});
   for (KeyLine& line : lines_) {
@@ -285,6 +321,7 @@ void HiveKey::touch(unsigned long long now) {
     lines.push_back(std::move(line));
   }
   lines_ = std::move(lines);
+  wine_shaped_ = true;
 }
 
 void HiveKey::append_text(std::string& out) const {

@@ -64,8 +64,9 @@ class HiveKey {
   bool parsed_ = false;
   bool well_formed_ = true;
   bool is_link_ = false;
-  std::string lead_;       // blank lines before the key line
-  std::string name_text_;  // the escaped name as the file spells it
+  bool wine_shaped_ = true;  // read as Wine writes it, so a change need rewrite only its lines
+  std::string lead_;         // blank lines before the key line
+  std::string name_text_;    // the escaped name as the file spells it
   std::string key_line_;
   std::vector<KeyLine> lines_;
   unsigned long long last_write_ = 0;
