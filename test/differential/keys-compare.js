@@ -5,7 +5,8 @@
 // - keys that Wine makes in its running server only (volatile keys such as HKLM\HARDWARE):
 //   left out of Wine's listings and counts when no hive file holds them;
 // - a key that Wine changed in the probing session (its time later than the hive files were
-//   saved: Wine rewrites some device keys as a session starts): its time, values and reads;
+//   saved: Wine rewrites some device keys as a session starts): its time, values, value count
+//   and reads;
 // - the key Wine serves as HKEY_PERFORMANCE_TEXT (Perflib\009), which no hive file describes.
 // Everything else must be equal: the names and their order, every value's name, type and data,
 // the counts, and every other time to the millisecond.
@@ -34,7 +35,7 @@ function comparableLines(linuxText, windowsText, { fileKeys, savedAt }) {
     if (l && w && Array.isArray(w[4]) && Array.isArray(l[4]) && w[4][2] > savedAt) {
       for (const line of [l, w]) {
         line[3] = 'changed by Wine';
-        line[4] = [...line[4].slice(0, 2), 'changed by Wine'];
+        line[4] = [line[4][0], 'changed by Wine', 'changed by Wine'];
         line[5] = 'changed by Wine';
       }
     }

@@ -4,6 +4,7 @@
 #include "hive_store.h"
 #include "key_handles.h"
 #include "key_listing.h"
+#include "link_resolution.h"
 #include "name_case.h"
 #include "registry_view.h"
 #include "win32_api.h"
@@ -18,14 +19,24 @@ bool key_exists(Hive* hive, const KeyRef& key) {
   return key.is_root || (hive != nullptr && hive->exists(key.folded));
 }
 
-// The key `sub_key` names below the open key `key`, in the view `view` names.
+// The key `sub_key` names below the open key `key`, in the view `view` names: the links on
+// the way to the key above it are followed, a link key itself is the key named.
 LONG child_of(HKEY key, LPCWSTR sub_key, REGSAM view, KeyRef& child) {
   auto parent = registry_unix::resolve_handle(key);
   if (!parent) return ERROR_INVALID_HANDLE;
-  if ((view & KEY_WOW64_32KEY) != 0) {
-    return registry_unix::sub_key_in_32bit_view(*parent, sub_key, child);
-  }
-  return registry_unix::sub_key_of(*parent, sub_key, child);
+  std::u16string path = sub_key != nullptr ? sub_key : u"";
+  while (!path.empty() && path.back() == u'\\') path.pop_back();
+  std::size_t separator = path.rfind(u'\\');
+  std::u16string above = separator == std::u16string::npos ? u"" : path.substr(0, separator);
+  std::u16string name = separator == std::u16string::npos ? path : path.substr(separator + 1);
+  KeyRef up;
+  LONG status = (view & KEY_WOW64_32KEY) != 0
+                    ? registry_unix::sub_key_in_32bit_view(*parent, above.c_str(), up)
+                    : registry_unix::sub_key_of(*parent, above.c_str(), up);
+  if (status == ERROR_SUCCESS)
+    status = registry_unix::follow_links(up, registry_unix::LinkUse::kOpen);
+  if (status != ERROR_SUCCESS) return status;
+  return registry_unix::sub_key_of(up, name.c_str(), child);
 }
 
 // The folded path of the key above `key` (empty for a key right below its hive's root).

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "hive_store.h"
+#include "link_resolution.h"
 #include "name_case.h"
 
 namespace registry_unix {
@@ -34,11 +35,12 @@ bool has_redirection_key(const KeyRef& key) {
   return found;
 }
 
-// Moves `key` to its sub-key `name`.
-void enter(KeyRef& key, const std::u16string& name) {
+// Moves `key` to its sub-key `name`, and on through the links along the way.
+LONG enter(KeyRef& key, const std::u16string& name) {
   KeyRef next;
   sub_key_of(key, name.c_str(), next);
   key = std::move(next);
+  return follow_links(key, LinkUse::kOpen);
 }
 
 }  // namespace
@@ -52,11 +54,11 @@ LONG sub_key_in_32bit_view(const KeyRef& parent, const WCHAR* sub_key, KeyRef& c
   child = parent;
   for (const std::u16string& name : names) {
     if (!names_equal(name, kRedirectionKey) && has_redirection_key(child)) {
-      enter(child, kRedirectionKey);
+      if (LONG status = enter(child, kRedirectionKey)) return status;
     }
-    enter(child, name);
+    if (LONG status = enter(child, name)) return status;
   }
-  if (!names.empty() && has_redirection_key(child)) enter(child, kRedirectionKey);
+  if (!names.empty() && has_redirection_key(child)) return enter(child, kRedirectionKey);
   return ERROR_SUCCESS;
 }
 
