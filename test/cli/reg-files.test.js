@@ -14,11 +14,14 @@ const file = path.join(root, 'build', 'cli-reg-files.reg');
 const key = 'HKEY_CURRENT_USER\\Software\\Example';
 
 test.before(() => {
+  // A Wine prefix holds system.reg; the empty one has no user.reg yet.
+  const example = (name) => path.join(root, 'examples', 'prefix', name);
   for (const prefix of [from, to]) {
     fs.rmSync(prefix, { recursive: true, force: true });
     fs.mkdirSync(prefix, { recursive: true });
+    fs.copyFileSync(example('system.reg'), path.join(prefix, 'system.reg'));
   }
-  fs.copyFileSync(path.join(root, 'examples', 'prefix', 'user.reg'), path.join(from, 'user.reg'));
+  fs.copyFileSync(example('user.reg'), path.join(from, 'user.reg'));
 });
 
 test('export to a file, import elsewhere: the same tree', () => {
