@@ -198,6 +198,8 @@ export class RegistryError extends Error {
   syscall: string;
   /** The path the call was given. */
   path: string;
+  /** For a .reg file that does not parse: the line at fault (code 'ERROR_INVALID_DATA'). */
+  line?: number;
 }
 
 /**
@@ -292,3 +294,80 @@ export function removeValue(path: string, name: string, options?: KeyOptions): b
  * @returns `true` when the key was there, `false` when not.
  */
 export function removeKey(path: string, options?: KeyOptions & { recursive?: boolean }): boolean;
+
+// .reg files: export a key's tree and import a file, as regedit and reg.exe do. Paths begin
+// with a root key, long or short (HKEY_CURRENT_USER or HKCU, ...). Failures throw a
+// RegistryError with `code`, `errno`, `syscall` and `path`; a file that does not parse throws
+// one with code 'ERROR_INVALID_DATA', `syscall` the function called, and the `line` at fault.
+
+/** Options of exportKey. */
+export interface ExportOptions {
+  /**
+   * 'regedit5' (default): "Windows Registry Editor Version 5.00", UTF-16LE with a byte order
+   * mark. 'regedit4': "REGEDIT4", in UTF-8 (every character, on every machine, instead of the
+   * ANSI code page regedit used).
+   */
+  format?: 'regedit5' | 'regedit4';
+  /** The registry view: 64 (default) or 32. */
+  view?: 64 | 32;
+}
+
+/** Options of importFile and importText. */
+export interface ImportOptions {
+  /** The registry view the file's keys are written in: 64 (default) or 32. */
+  view?: 64 | 32;
+}
+
+/** A value an import wrote or removed: its key's full path and its name ("" for the default). */
+export interface ImportedValue {
+  key: string;
+  name: string;
+}
+
+/** What an import did. Key paths use the long root names, as .reg files do. */
+export interface ImportSummary {
+  /** Keys of [KEY] lines that did not exist before. */
+  keysCreated: string[];
+  /** Keys of [-KEY] lines that existed, removed with their whole trees. */
+  keysRemoved: string[];
+  /** Every value written. */
+  valuesWritten: ImportedValue[];
+  /** Every "name"=- that found its value. */
+  valuesRemoved: ImportedValue[];
+}
+
+/**
+ * Writes the key and its whole tree (the key, its values in the registry's order, then each
+ * sub-key's tree) as regedit writes it: CR LF line ends, `@=` for the default value, "text"
+ * for plain strings, `dword:` for 4-byte numbers, `hex:` / `hex(N):` for every other type and
+ * size, wrapped as regedit wraps them. Reading the file back gives the same types and bytes.
+ *
+ * @param path Registry path of the key, with a root.
+ * @param file Where the file is written; without it, the text is returned.
+ * @returns The text (without the byte order mark) when no file is given.
+ * @throws {RegistryError} When the key does not exist (ERROR_FILE_NOT_FOUND) or cannot be read.
+ * @throws {TypeError} When `path` has no root or an argument is of the wrong kind.
+ * @example exportKey('HKCU\\Software\\Example', 'example.reg')
+ */
+export function exportKey(path: string, file: string, options?: ExportOptions): undefined;
+export function exportKey(path: string, file?: undefined, options?: ExportOptions): string;
+
+/**
+ * Applies a .reg file of either form, UTF-16LE or UTF-8, with or without a byte order mark:
+ * [KEY] creates a key, [-KEY] removes its tree, "name"=- removes a value; comments,
+ * continued lines and short root names are understood. The whole file is read before anything
+ * changes. On Linux each hive the file touches is replaced once, whole, even if the process is
+ * killed meanwhile; on Windows the changes are a series of registry calls.
+ *
+ * @throws {RegistryError} With `line` and code 'ERROR_INVALID_DATA' when the file does not
+ *   parse (nothing is changed), or the registry's code when a change fails.
+ * @example importFile('example.reg').keysCreated
+ */
+export function importFile(file: string, options?: ImportOptions): ImportSummary;
+
+/** importFile for text already in a string. */
+export function importText(text: string, options?: ImportOptions): ImportSummary;
+
+// Promise variants of every function (also require('registry-addon/promises')), and watch().
+export import promises = require('./promises');
+export { watch, WatchOptions, WatchEvent, KeyWatcher } from './watch';

@@ -2,11 +2,18 @@
 
 const { loadNative } = require('./lib/native');
 const { keyFunctions } = require('./lib/keys');
+const { regFileFunctions } = require('./lib/reg-files');
 const { RegistryError } = require('./lib/keys/registry-error');
 
-// The eight functions of registry.node, then the key functions of registry_keys.node.
+const keys = loadNative('registry_keys');
+
+// The eight functions of registry.node, then the key functions and the .reg file functions of
+// registry_keys.node.
 module.exports = {
   ...loadNative('registry'),
-  ...keyFunctions(loadNative('registry_keys')),
+  ...keyFunctions(keys),
+  ...regFileFunctions(keys),
   RegistryError,
+  promises: require('./lib/promises'),
+  watch: require('./lib/watch').watch,
 };

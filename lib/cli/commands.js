@@ -10,6 +10,7 @@ const { storedValue, isString, notReadBy } = require('./stored-value');
 const { refusalReason } = require('./refusal');
 const { UsageError } = require('./usage-error');
 const { keyCommands } = require('./key-commands');
+const { regFileCommands } = require('./reg-file-commands');
 
 // Text for one value in a listing: numbers as they are, text quoted so that NULs and line
 // breaks stay visible.
@@ -154,6 +155,7 @@ const commands = {
     },
   },
   ...keyCommands,
+  ...regFileCommands,
 };
 
 module.exports = { commands };

@@ -25,6 +25,10 @@ Commands:
   create-key PATH                    create a key and the keys above it
   remove-key PATH [--recursive]      remove a key; with --recursive, its whole tree
   info PATH                          print a key's sub-key and value counts and last write time
+  export PATH [FILE]                 write the key and its whole tree as a .reg file (regedit's
+                                     "Version 5.00" form, UTF-16LE); without FILE, print it
+  import FILE                        apply a .reg file (either form, UTF-16LE or UTF-8): all of
+                                     it, or nothing when it does not parse
 
 PATH begins with HKEY_CURRENT_USER\\, HKEY_LOCAL_MACHINE\\ or HKEY_CLASSES_ROOT\\ (any letter
 case). Without one, get searches all three roots in that order, get-number and get-setting the
@@ -49,5 +53,6 @@ Options:
   --version   print the version
 
 Exit status: 0 done, 1 the value or key is absent (or of another type: the message says which)
-or the registry refused the call (the message says why when that can be told), 2 a usage error.
+or the registry refused the call (the message says why when that can be told), or an export or
+import failed, 2 a usage error.
 `;

@@ -32,7 +32,9 @@ function parse(argv) {
   if (name === undefined) throw new UsageError('no command given');
   const command = Object.hasOwn(commands, name) ? commands[name] : undefined;
   if (command === undefined) throw new UsageError(`unknown command "${name}"`);
-  if (args.length !== command.args.length) {
+  // Arguments in brackets may be left out.
+  const required = command.args.filter((arg) => !arg.startsWith('[')).length;
+  if (args.length < required || args.length > command.args.length) {
     throw new UsageError(`usage: registry-addon ${name} ${command.args.join(' ')}`);
   }
   if (values.type !== undefined && !command.typed) {

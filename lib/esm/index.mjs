@@ -20,5 +20,10 @@ export const {
   writeValue,
   removeValue,
   removeKey,
+  exportKey,
+  importFile,
+  importText,
   RegistryError,
+  promises,
+  watch,
 } = registry;

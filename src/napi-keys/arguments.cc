@@ -37,6 +37,8 @@ WideString stringArgument(const Napi::CallbackInfo& info, std::size_t index, con
   return text;
 }
 
+}  // namespace
+
 REGSAM viewArgument(const Napi::CallbackInfo& info, std::size_t index) {
   if (info[index].Type() == napi_number) {
     double view = info[index].As<Napi::Number>().DoubleValue();
@@ -45,8 +47,6 @@ REGSAM viewArgument(const Napi::CallbackInfo& info, std::size_t index) {
   }
   throw Napi::RangeError::New(info.Env(), "options.view must be 64 or 32");
 }
-
-}  // namespace
 
 KeyTarget keyTargetArgument(const Napi::CallbackInfo& info, std::size_t pathIndex,
                             std::size_t viewIndex) {

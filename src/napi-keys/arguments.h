@@ -28,6 +28,9 @@ WideString valueNameArgument(const Napi::CallbackInfo& info, std::size_t index);
 TypedValue typedValueArgument(const Napi::CallbackInfo& info, std::size_t typeIndex,
                               std::size_t dataIndex);
 
+// A registry view, 64 or 32: KEY_WOW64_64KEY or KEY_WOW64_32KEY.
+REGSAM viewArgument(const Napi::CallbackInfo& info, std::size_t index);
+
 bool flagArgument(const Napi::CallbackInfo& info, std::size_t index, const char* what);
 
 }  // namespace registry_addon

@@ -14,5 +14,7 @@ Napi::Value createKeyCallback(const Napi::CallbackInfo& info);
 Napi::Value writeValueCallback(const Napi::CallbackInfo& info);
 Napi::Value removeValueCallback(const Napi::CallbackInfo& info);
 Napi::Value removeKeyCallback(const Napi::CallbackInfo& info);
+Napi::Value exportKeyCallback(const Napi::CallbackInfo& info);
+Napi::Value importRegFileCallback(const Napi::CallbackInfo& info);
 
 }  // namespace registry_addon

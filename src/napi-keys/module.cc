@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <new>
 
+#include "napi-async/exports.h"
 #include "napi-keys/callbacks.h"
 #include "napi-keys/registry_error.h"
 #include "napi-wrappers/call_frame.h"
@@ -21,10 +22,16 @@ constexpr Callback exported = guarded<reportingFailures<callback>>;
 
 // Installed in this order; the properties enumerate in it.
 constexpr ExportEntry exportTable[] = {
-    {"listKeys", exported<listKeysCallback>},       {"listValues", exported<listValuesCallback>},
-    {"readValue", exported<readValueCallback>},     {"keyInfo", exported<keyInfoCallback>},
-    {"createKey", exported<createKeyCallback>},     {"writeValue", exported<writeValueCallback>},
-    {"removeValue", exported<removeValueCallback>}, {"removeKey", exported<removeKeyCallback>},
+    {"listKeys", exported<listKeysCallback>},
+    {"listValues", exported<listValuesCallback>},
+    {"readValue", exported<readValueCallback>},
+    {"keyInfo", exported<keyInfoCallback>},
+    {"createKey", exported<createKeyCallback>},
+    {"writeValue", exported<writeValueCallback>},
+    {"removeValue", exported<removeValueCallback>},
+    {"removeKey", exported<removeKeyCallback>},
+    {"exportKey", exported<exportKeyCallback>},
+    {"importRegFile", exported<importRegFileCallback>},
 };
 
 Napi::Object init(Napi::Env env, Napi::Object exports) {
@@ -32,6 +39,7 @@ Napi::Object init(Napi::Env env, Napi::Object exports) {
     for (const ExportEntry& entry : exportTable) {
       exports.Set(entry.name, Napi::Function::New(env, entry.callback, entry.name));
     }
+    addAsyncExports(env, exports);
   } catch (const std::bad_alloc&) {
     throw Napi::Error::New(env, "Out of memory");
   }

@@ -317,6 +317,19 @@ std::vector<std::u16string> Hive::sub_key_names(const std::u16string& folded) co
   return names;
 }
 
+HiveKey* Hive::first_below(const std::u16string& folded) {
+  std::u16string prefix = child_prefix(folded);
+  HiveKey* first = nullptr;
+  for (auto at = first_at_or_after(index_, prefix); at != index_.end(); ++at) {
+    if (!starts_with(at->first, prefix)) break;
+    if (at->first.size() == prefix.size()) continue;  // the root's own block
+    if (first == nullptr || compare_paths_for_file(at->second->path(), first->path()) < 0) {
+      first = at->second;
+    }
+  }
+  return first;
+}
+
 bool Hive::remove_tree(const std::u16string& folded) {
   std::u16string prefix = child_prefix(folded);
   std::set<const HiveKey*> removed;
@@ -354,9 +367,11 @@ std::u16string Hive::spelled_as_stored(const std::u16string& path) const {
 HiveKey& Hive::obtain(const std::u16string& path, unsigned long long now) {
   if (HiveKey* existing = find(fold_name(path))) return *existing;
   auto key = std::make_unique<HiveKey>(spelled_as_stored(path), now);
-  auto position = std::find_if(keys_.begin(), keys_.end(), [&](const auto& other) {
-    return compare_paths_for_file(other->path(), key->path()) > 0;
-  });
+  // Keys are in Wine's order, so the place is found by halving.
+  auto position =
+      std::upper_bound(keys_.begin(), keys_.end(), key, [](const auto& added, const auto& other) {
+        return compare_paths_for_file(other->path(), added->path()) > 0;
+      });
   HiveKey* added = keys_.insert(position, std::move(key))->get();
   add_to_index(added);
   key_set_version_ = new_key_set_version();

@@ -73,6 +73,8 @@ class Hive {
   HiveKey& obtain(const std::u16string& path, unsigned long long now);
   // The names of the direct sub-keys of a key.
   std::vector<std::u16string> sub_key_names(const std::u16string& folded) const;
+  // The first key below a key, in the order Wine keeps keys, that has a block; null for none.
+  HiveKey* first_below(const std::u16string& folded);
   // Removes the key and every key below it; false when none of them has a block.
   bool remove_tree(const std::u16string& folded);
   // Changes whenever a key is added or removed; no two hives of a process share a value.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hive_file.h"
+#include "hive_transaction.h"
 #include "wineserver_probe.h"
 
 namespace registry_unix {
@@ -92,6 +93,9 @@ unsigned long long file_time_now() {
 
 LONG read_hive(HiveId id, const std::function<LONG(Hive*)>& read) {
   if (id == HiveId::kUsers) return read(nullptr);
+  if (HiveTransaction* transaction = current_transaction()) {
+    return transaction_read(*transaction, id, read);
+  }
   std::string path = hive_path(wine_prefix(), id);
   std::lock_guard<std::mutex> guard(cache_mutex);
   CachedHive* entry;
@@ -102,6 +106,9 @@ LONG read_hive(HiveId id, const std::function<LONG(Hive*)>& read) {
 LONG write_hive(HiveId id, const std::function<LONG(Hive&, bool& changed)>& change) {
   // HKEY_USERS itself holds no values, and no keys but the user hives' roots.
   if (id == HiveId::kUsers) return ERROR_ACCESS_DENIED;
+  if (HiveTransaction* transaction = current_transaction()) {
+    return transaction_write(*transaction, id, change);
+  }
   std::string prefix = wine_prefix();
   std::string path = hive_path(prefix, id);
   if (wineserver_running(prefix)) return ERROR_SHARING_VIOLATION;

@@ -1,5 +1,6 @@
 // The hives of the current prefix, parsed once per process and reused while their files are
-// unchanged. All access goes through here under one mutex, so threads may share it.
+// unchanged. All access goes through here under one mutex, so threads may share it. A thread
+// with an open registry batch is served by its batch instead (hive_transaction.h).
 #pragma once
 
 #include <functional>

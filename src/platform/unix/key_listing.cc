@@ -49,4 +49,11 @@ std::shared_ptr<const KeyNames> sub_key_names(const KeyRef& key, const Hive* hiv
   return last.names;
 }
 
+unsigned long long key_write_time(const KeyRef& key, Hive* hive) {
+  if (hive == nullptr) return 0;
+  HiveKey* found = hive->find(key.folded);
+  if (found == nullptr) found = hive->first_below(key.folded);
+  return found != nullptr ? found->last_write_time() : 0;
+}
+
 }  // namespace registry_unix

@@ -6,6 +6,7 @@
 #include "key_handles.h"
 #include "key_listing.h"
 #include "name_case.h"
+#include "registry_view.h"
 #include "win32_api.h"
 
 using registry_unix::Hive;
@@ -65,8 +66,11 @@ void create_key(Hive& hive, const std::u16string& path, unsigned long long now) 
 LONG open_checked(HKEY parent_key, LPCWSTR sub_key, REGSAM access, KeyRef& child) {
   auto parent = registry_unix::resolve_handle(parent_key);
   if (!parent) return ERROR_INVALID_HANDLE;
-  if (LONG status = registry_unix::sub_key_of(*parent, sub_key, child)) return status;
-  // There is one registry view; both view flags name it.
+  LONG status = (access & KEY_WOW64_32KEY) != 0
+                    ? registry_unix::sub_key_in_32bit_view(*parent, sub_key, child)
+                    : registry_unix::sub_key_of(*parent, sub_key, child);
+  if (status != ERROR_SUCCESS) return status;
+  // The view is decided as the key is found; the handle does not keep it.
   child.access = access & ~kViewFlags;
   return ERROR_SUCCESS;
 }
@@ -204,7 +208,7 @@ LSTATUS RegQueryInfoKeyW(HKEY key, LPWSTR key_class, LPDWORD class_length, LPDWO
     if (max_value_name_length != nullptr) *max_value_name_length = DWORD(longest_name);
     if (max_value_length != nullptr) *max_value_length = DWORD(longest_data);
     if (last_write_time != nullptr) {
-      unsigned long long time = found != nullptr ? found->last_write_time() : 0;
+      unsigned long long time = registry_unix::key_write_time(*ref, hive);
       last_write_time->dwLowDateTime = DWORD(time & 0xFFFFFFFFu);
       last_write_time->dwHighDateTime = DWORD(time >> 32);
     }

@@ -5,6 +5,7 @@
 #include "key_handles.h"
 #include "key_listing.h"
 #include "name_case.h"
+#include "registry_view.h"
 #include "win32_api.h"
 
 using registry_unix::Hive;
@@ -17,10 +18,13 @@ bool key_exists(Hive* hive, const KeyRef& key) {
   return key.is_root || (hive != nullptr && hive->exists(key.folded));
 }
 
-// The key `sub_key` names below the open key `key`.
-LONG child_of(HKEY key, LPCWSTR sub_key, KeyRef& child) {
+// The key `sub_key` names below the open key `key`, in the view `view` names.
+LONG child_of(HKEY key, LPCWSTR sub_key, REGSAM view, KeyRef& child) {
   auto parent = registry_unix::resolve_handle(key);
   if (!parent) return ERROR_INVALID_HANDLE;
+  if ((view & KEY_WOW64_32KEY) != 0) {
+    return registry_unix::sub_key_in_32bit_view(*parent, sub_key, child);
+  }
   return registry_unix::sub_key_of(*parent, sub_key, child);
 }
 
@@ -81,9 +85,9 @@ LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD name_length, L
     if (key_class != nullptr && *class_length > 0) *key_class = u'\0';
     if (class_length != nullptr) *class_length = 0;
     if (last_write_time != nullptr) {
-      std::u16string path = ref->path.empty() ? found : ref->path + u'\\' + found;
-      HiveKey* sub_key = hive != nullptr ? hive->find(registry_unix::fold_name(path)) : nullptr;
-      unsigned long long time = sub_key != nullptr ? sub_key->last_write_time() : 0;
+      KeyRef sub_key;
+      registry_unix::sub_key_of(*ref, found.c_str(), sub_key);
+      unsigned long long time = registry_unix::key_write_time(sub_key, hive);
       last_write_time->dwLowDateTime = DWORD(time & 0xFFFFFFFFu);
       last_write_time->dwHighDateTime = DWORD(time >> 32);
     }
@@ -91,16 +95,16 @@ LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD name_length, L
   });
 }
 
-LSTATUS RegDeleteKeyExW(HKEY key, LPCWSTR sub_key, REGSAM, DWORD) {
+LSTATUS RegDeleteKeyExW(HKEY key, LPCWSTR sub_key, REGSAM view, DWORD) {
   KeyRef child;
-  if (LONG status = child_of(key, sub_key, child)) return status;
+  if (LONG status = child_of(key, sub_key, view, child)) return status;
   if (child.is_root || child.path.empty()) return ERROR_ACCESS_DENIED;
   return remove_keys(child, false, true);
 }
 
 LSTATUS RegDeleteTreeW(HKEY key, LPCWSTR sub_key) {
   KeyRef child;
-  if (LONG status = child_of(key, sub_key, child)) return status;
+  if (LONG status = child_of(key, sub_key, 0, child)) return status;
   bool keep_key = sub_key == nullptr || *sub_key == u'\0';
   if (!keep_key && child.path.empty()) return ERROR_ACCESS_DENIED;
   return remove_keys(child, keep_key, false);

@@ -5,11 +5,13 @@ set(REGISTRY_UNIX_PLATFORM_SOURCES
   src/platform/unix/hive_file.cc
   src/platform/unix/hive_store.cc
   src/platform/unix/hive_syntax.cc
+  src/platform/unix/hive_transaction.cc
   src/platform/unix/key_handles.cc
   src/platform/unix/key_listing.cc
   src/platform/unix/name_case.cc
   src/platform/unix/registry_api.cc
   src/platform/unix/registry_keys_api.cc
+  src/platform/unix/registry_view.cc
   src/platform/unix/text_conversion.cc
   src/platform/unix/utf_codec.cc
   src/platform/unix/wine_prefix.cc

@@ -10,6 +10,8 @@ import registry, {
   getRegistryKeyName,
   setBinaryValue,
   deleteKey,
+  exportKey,
+  importText,
 } from 'registry-addon';
 import * as namespace from 'registry-addon';
 import { check } from '../check.js';
@@ -25,6 +27,8 @@ const written: boolean[] = [
   setBinaryValue(key, 'Signature', 'RG'),
   deleteKey(key, 'Theme'),
 ];
+const exported: string = exportKey(`${key}\\Window`);
+const imported: string[] = importText(exported.replace('\\Window]', '\\Copy]')).keysCreated;
 const named = Object.keys(namespace);
 const missing = Object.keys(registry).filter((name) => !named.includes(name));
 
@@ -36,6 +40,7 @@ check('esm', [
   ['the number written', registry.getUInt32(key, 'Retries', 0), 4],
   ['getRegistryKeyName', getRegistryKeyName('Height'), 'Height_h3054065626'],
   ['a named import', getString, registry.getString],
+  ['a tree exported and imported', imported.join(), `${key}\\Copy`],
   ['CommonJS exports missing from lib/esm/index.mjs', missing.join(', '), ''],
 ]);
 

@@ -1,0 +1,134 @@
+#include "hive_transaction.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hive_file.h"
+#include "registry/registry_batch.h"
+#include "wineserver_probe.h"
+
+namespace registry_unix {
+namespace {
+
+// Every hive file a batch may touch, in the order their locks are taken.
+constexpr HiveId kLockOrder[] = {HiveId::kUser, HiveId::kMachine, HiveId::kDefaultUser};
+
+struct HiveCopy {
+  std::unique_ptr<Hive> hive;  // null while the hive has no file
+  bool well_formed = true;     // as read; only such a hive may be written back
+  bool changed = false;
+};
+
+}  // namespace
+
+class HiveTransaction {
+ public:
+  LONG read(HiveId id, Hive*& hive) {
+    if (LONG status = lock_all()) return status;
+    auto found = copies_.find(id);
+    if (found == copies_.end()) {
+      HiveCopy copy;
+      std::string text;
+      FileIdentity identity;
+      FileState state = read_file(hive_path(prefix_, id), text, identity);
+      if (state == FileState::kUnreadable) return ERROR_ACCESS_DENIED;
+      if (!text.empty()) copy.hive = Hive::parse(std::move(text));
+      copy.well_formed = copy.hive == nullptr || copy.hive->well_formed();
+      found = copies_.emplace(id, std::move(copy)).first;
+    }
+    hive = found->second.hive.get();
+    return ERROR_SUCCESS;
+  }
+
+  LONG write(HiveId id, const std::function<LONG(Hive&, bool& changed)>& change) {
+    if (!server_checked_) {
+      if (wineserver_running(prefix_)) return ERROR_SHARING_VIOLATION;
+      server_checked_ = true;
+    }
+    Hive* hive = nullptr;
+    if (LONG status = read(id, hive)) return status;
+    HiveCopy& copy = copies_[id];
+    if (!copy.well_formed) return ERROR_BADDB;
+    if (hive == nullptr) copy.hive = Hive::create(new_hive_header(id));
+    bool changed = false;
+    LONG status = change(*copy.hive, changed);
+    copy.changed = copy.changed || changed;
+    return status;
+  }
+
+  LONG commit() {
+    bool any_changed = false;
+    for (const auto& [id, copy] : copies_) any_changed = any_changed || copy.changed;
+    if (!any_changed) return ERROR_SUCCESS;
+    if (wineserver_running(prefix_)) return ERROR_SHARING_VIOLATION;
+    for (HiveId id : kLockOrder) {
+      auto found = copies_.find(id);
+      if (found == copies_.end() || !found->second.changed) continue;
+      FileIdentity written;
+      if (LONG status = replace_file(hive_path(prefix_, id), found->second.hive->text(), written)) {
+        return status;
+      }
+    }
+    return ERROR_SUCCESS;
+  }
+
+ private:
+  LONG lock_all() {
+    if (!locks_.empty()) return ERROR_SUCCESS;
+    if (!make_folders(prefix_)) return ERROR_ACCESS_DENIED;
+    for (HiveId id : kLockOrder) {
+      locks_.push_back(std::make_unique<HiveLock>(hive_path(prefix_, id)));
+      if (!locks_.back()->held()) {
+        locks_.clear();
+        return ERROR_ACCESS_DENIED;
+      }
+    }
+    return ERROR_SUCCESS;
+  }
+
+  // The prefix as it was when the batch began, for all of its calls.
+  std::string prefix_ = wine_prefix();
+  bool server_checked_ = false;
+  std::vector<std::unique_ptr<HiveLock>> locks_;
+  std::map<HiveId, HiveCopy> copies_;
+};
+
+namespace {
+
+thread_local std::unique_ptr<HiveTransaction> open_transaction;
+
+}  // namespace
+
+HiveTransaction* current_transaction() { return open_transaction.get(); }
+
+LONG transaction_read(HiveTransaction& transaction, HiveId id,
+                      const std::function<LONG(Hive*)>& read) {
+  Hive* hive = nullptr;
+  if (LONG status = transaction.read(id, hive)) return status;
+  return read(hive);
+}
+
+LONG transaction_write(HiveTransaction& transaction, HiveId id,
+                       const std::function<LONG(Hive&, bool& changed)>& change) {
+  return transaction.write(id, change);
+}
+
+}  // namespace registry_unix
+
+namespace registry_addon {
+
+void beginRegistryBatch() {
+  registry_unix::open_transaction = std::make_unique<registry_unix::HiveTransaction>();
+}
+
+LSTATUS commitRegistryBatch() {
+  LSTATUS status = registry_unix::open_transaction->commit();
+  registry_unix::open_transaction.reset();
+  return status;
+}
+
+void abandonRegistryBatch() { registry_unix::open_transaction.reset(); }
+
+}  // namespace registry_addon
