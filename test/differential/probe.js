@@ -4,8 +4,7 @@
 // run.js and writes the answers, one line per path, to a file. Run the same way by Linux
 // Node.js and by Windows Node.js under Wine; run.js compares the two files.
 const fs = require('node:fs');
-const { getString, getUInt32, getKeyValues } =
-  require('../../lib/native').loadNative('registry');
+const { getString, getUInt32, getKeyValues } = require('../../lib/native').loadNative('registry');
 
 const [callsFile, outFile] = process.argv.slice(2);
 const { paths } = JSON.parse(fs.readFileSync(callsFile, 'utf8'));
