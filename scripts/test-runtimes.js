@@ -10,6 +10,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { packagedProgram } = require('./npm-binaries');
 const { modules, prebuiltFile } = require('../lib/native');
+const { files } = require('../package.json');
 const { freshFixturePrefix } = require('../test/fixtures/registry-fixture');
 
 const root = path.join(__dirname, '..');
@@ -43,7 +44,7 @@ const runtimes = [
   {
     // Bun's require() of a module file adds an `exports` key to its exports object, and a
     // change to its process.env does not reach getenv(): a WINEPREFIX set at run time is not
-    // seen (wineserver, keys-hostile-input), and read.test.js's variables are set beforehand.
+    // seen (the files that set it), and read.test.js's variables are set beforehand.
     name: 'bun 1.4.5',
     platform: 'linux-x64',
     env: { REGISTRY_ADDON_TEST_VAR: 'expanded', REGISTRY_ADDON_LONG_VAR: 'L'.repeat(3000) },
@@ -52,7 +53,9 @@ const runtimes = [
       'test',
       '--timeout',
       '120000',
-      ...without('exports', 'wineserver', 'keys-hostile-input').map((file) => `./${file}`),
+      ...without('exports', 'wineserver', 'keys-wineserver', 'keys-hostile-input').map(
+        (file) => `./${file}`,
+      ),
     ],
   },
   {
@@ -77,10 +80,11 @@ function packageCopy(platform) {
   }
   const folder = path.join(root, 'build', 'runtimes', platform);
   fs.rmSync(folder, { recursive: true, force: true });
+  // What npm publishes (package.json's "files"), with one platform's prebuilds.
+  const published = files.filter((item) => !/^(src|cmake|prebuilds)\/?$/.test(item));
   for (const item of [
     'package.json',
-    'index.js',
-    'lib',
+    ...published,
     'test/js',
     'test/fixtures',
     `prebuilds/${platform}`,

@@ -100,7 +100,10 @@ std::uint64_t content_fingerprint(std::string_view text) {
 FileState stat_file(const std::string& path, FileIdentity& identity) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0) {
-    return errno == ENOENT || errno == ENOTDIR ? FileState::kMissing : FileState::kUnreadable;
+    // Why, from access(): against glibc before 2.33, stat() is a stand-in linked into the
+    // module, and Zig's (the prebuilt modules') leaves the C library's errno as it was.
+    bool missing = access(path.c_str(), F_OK) != 0 && (errno == ENOENT || errno == ENOTDIR);
+    return missing ? FileState::kMissing : FileState::kUnreadable;
   }
   identity = identity_of(info);
   return FileState::kPresent;
