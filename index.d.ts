@@ -367,3 +367,7 @@ export function importFile(file: string, options?: ImportOptions): ImportSummary
 
 /** importFile for text already in a string. */
 export function importText(text: string, options?: ImportOptions): ImportSummary;
+
+// Promise variants of every function (also require('registry-addon/promises')), and watch().
+export import promises = require('./promises');
+export { watch, WatchOptions, WatchEvent, KeyWatcher } from './watch';

@@ -14,4 +14,6 @@ module.exports = {
   ...keyFunctions(keys),
   ...regFileFunctions(keys),
   RegistryError,
+  promises: require('./lib/promises'),
+  watch: require('./lib/watch').watch,
 };

@@ -12,23 +12,43 @@ function median(list) {
 // Kept where the optimiser cannot drop the calls that made it.
 let lastResult;
 
-// Each case is { name, calls, run } or, for a loop that times itself, { name, calls, timeCalls },
-// where timeCalls(calls) returns ns per call. Runs the cases in turn, round after round, so
-// that a slow moment of the machine falls on all of them alike; returns each one's median ns
-// per call.
-function perCall(cases, rounds) {
+// A timing loop of its own for one case, made from source so that V8 keeps its type feedback
+// apart: a loop shared by every case sees all their functions at one call site and favours
+// the first it met. Returns ns per call of `calls` calls of `run`.
+function timingLoop() {
+  return new Function(
+    'run',
+    'calls',
+    `const start = process.hrtime.bigint();
+    let result;
+    for (let i = 0; i < calls; i++) result = run();
+    const ns = Number(process.hrtime.bigint() - start) / calls;
+    return [ns, result];`,
+  );
+}
+
+// Each case is { name, calls, run }. Runs the cases in turn, round after round (a first round
+// unrecorded, to warm up), so that a slow moment of the machine falls on all of them alike;
+// returns each one's ns per call in every round ({ name: [ns, ...] }).
+function roundsPerCall(cases, rounds) {
   const samples = new Map(cases.map(({ name }) => [name, []]));
-  const measure = ({ calls, run, timeCalls }) => {
-    if (timeCalls) return timeCalls(calls);
-    const start = process.hrtime.bigint();
-    for (let i = 0; i < calls; i++) lastResult = run();
-    return Number(process.hrtime.bigint() - start) / calls;
+  const loops = new Map(cases.map(({ name }) => [name, timingLoop()]));
+  const measure = ({ name, calls, run }) => {
+    const [ns, result] = loops.get(name)(run, calls);
+    lastResult = result;
+    return ns;
   };
-  for (const testCase of cases) measure({ ...testCase, calls: 1 });
+  for (const testCase of cases) measure(testCase);
   for (let round = 0; round < rounds; round++) {
     for (const testCase of cases) samples.get(testCase.name).push(measure(testCase));
   }
-  return Object.fromEntries([...samples].map(([name, list]) => [name, median(list)]));
+  return Object.fromEntries(samples);
+}
+
+// The same, each case's median ns per call.
+function perCall(cases, rounds) {
+  const samples = roundsPerCall(cases, rounds);
+  return Object.fromEntries(Object.entries(samples).map(([name, list]) => [name, median(list)]));
 }
 
 // Figures from several runs ([{ name: ns }]) as one: each the median over the runs.
@@ -49,4 +69,4 @@ function jsRegistryKeyName(name) {
   return `${name}_h${h}`;
 }
 
-module.exports = { median, perCall, medianOfRuns, jsRegistryKeyName };
+module.exports = { median, roundsPerCall, perCall, medianOfRuns, jsRegistryKeyName };

@@ -9,9 +9,9 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { median, medianOfRuns } = require('./measure');
+const { benchDir, buildBenchmarkModules } = require('./build');
 
 const root = path.join(__dirname, '..');
-const benchDir = path.join(root, 'build', 'bench');
 const windowsNodeVersion = '20.20.2';
 const runs = 3;
 const coldProcesses = 9;
@@ -22,22 +22,6 @@ function run(command, args, options = {}) {
 
 function lastJsonLine(output) {
   return JSON.parse(output.trim().split('\n').pop());
-}
-
-function build() {
-  if (!fs.existsSync(path.join(root, 'build', 'Release', 'registry.node'))) {
-    throw new Error('build/Release/registry.node is missing: run npm install first');
-  }
-  run(process.execPath, ['scripts/build-win32.js']);
-  const toolchain = `-DCMAKE_TOOLCHAIN_FILE=${path.join(root, 'cmake', 'mingw-w64-x86_64.cmake')}`;
-  for (const [target, options] of [
-    ['linux', []],
-    ['win32', [toolchain]],
-  ]) {
-    const dir = path.join(benchDir, target);
-    run('cmake', ['-S', __dirname, '-B', dir, '-DCMAKE_BUILD_TYPE=Release', ...options]);
-    run('cmake', ['--build', dir, '--parallel', '2']);
-  }
 }
 
 // The Windows builds of the peers: npm is told the target is win32-x64, and their install
@@ -145,7 +129,7 @@ function windowsRows(title, w) {
       1.0,
     ),
     reference(
-      'Win32 RegOpenKeyExW + RegQueryValueExW + RegCloseKey, C++ loop in node.exe',
+      'Win32 RegOpenKeyExW + RegQueryValueExW + RegCloseKey, once per JavaScript call',
       w['Win32 triple'],
     ),
     reference('empty three-string native call', w['empty call']),
@@ -208,7 +192,7 @@ function machine(windows, linux) {
   ].join('\n');
 }
 
-build();
+buildBenchmarkModules();
 fetchPeers();
 const windows = windowsFigures([process.execPath]);
 const pinned = windowsFigures(['taskset', '-c', '1', process.execPath]);

@@ -44,6 +44,7 @@ async function main() {
   assert.equal(nativeReg.getValue(nativeReg.HKCU, subKey, valueName), text);
   assert.equal(nativeRegTriple(), text);
   assert.equal(registry.getRegistryKeyName(settingName), jsRegistryKeyName(settingName));
+  reference.win32Prepare(subKey, valueName);
 
   // A path holding U+0000 reads nothing: the call, its conversions and its result alone.
   const nulPath = `${keyPath}\0`;
@@ -59,7 +60,7 @@ async function main() {
       {
         name: 'Win32 triple',
         calls: registryCalls,
-        timeCalls: (calls) => reference.win32ReadLoop(subKey, valueName, calls),
+        run: () => reference.win32ReadOnce(),
       },
       {
         name: 'native-reg getValue',

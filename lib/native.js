@@ -20,24 +20,29 @@ const prebuiltFile = (name, platform = currentPlatform) =>
 const remedy =
   'run `npm rebuild registry-addon` to build it (where no prebuilt module fits, that needs CMake and a C++17 compiler)';
 
-// Loads the module `name` (for example 'registry'). When no file is there or the one there does
-// not load, the error names the files tried and what to run.
+// Loads the module `name` (for example 'registry'): the first of the files that is there and
+// loads (a build in build/Release may be for another platform, as when Windows Node.js under
+// Wine runs a checkout built on Linux). When none does, the error names the files tried and
+// what to run.
 function loadNative(name) {
-  const files = [builtFile(name), prebuiltFile(name)];
-  const file = files.find((candidate) => fs.existsSync(candidate));
-  if (!file) {
+  const files = [builtFile(name), prebuiltFile(name)].filter((file) => fs.existsSync(file));
+  if (files.length === 0) {
     throw new Error(
-      `registry-addon: no ${name}.node for ${currentPlatform} (tried ${files.join(', ')}); ${remedy}`,
+      `registry-addon: no ${name}.node for ${currentPlatform} (tried ${builtFile(name)}, ${prebuiltFile(name)}); ${remedy}`,
     );
   }
-  try {
-    return require(file);
-  } catch (error) {
-    const reason = error.message.split('\n')[0];
-    throw new Error(`registry-addon: ${file} does not load here (${reason}); ${remedy}`, {
-      cause: error,
-    });
+  let failure;
+  for (const file of files) {
+    try {
+      return require(file);
+    } catch (error) {
+      const reason = error.message.split('\n')[0];
+      failure ??= new Error(`registry-addon: ${file} does not load here (${reason}); ${remedy}`, {
+        cause: error,
+      });
+    }
   }
+  throw failure;
 }
 
 module.exports = { modules, currentPlatform, prebuiltFile, loadNative };

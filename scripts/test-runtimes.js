@@ -41,16 +41,18 @@ const runtimes = [
     files: without('concurrent-writes'),
   },
   {
-    // Bun's require() of a module file adds an `exports` key to its exports object, and its
-    // process.env does not reach getenv(), so a WINEPREFIX changed at run time is not seen.
+    // Bun's require() of a module file adds an `exports` key to its exports object, and a
+    // change to its process.env does not reach getenv(): a WINEPREFIX set at run time is not
+    // seen (wineserver, keys-hostile-input), and read.test.js's variables are set beforehand.
     name: 'bun 1.4.5',
     platform: 'linux-x64',
+    env: { REGISTRY_ADDON_TEST_VAR: 'expanded', REGISTRY_ADDON_LONG_VAR: 'L'.repeat(3000) },
     command: () => [
       packagedProgram('@oven/bun-linux-x64', '1.4.5', 'bin/bun'),
       'test',
       '--timeout',
       '120000',
-      ...without('exports', 'wineserver').map((file) => `./${file}`),
+      ...without('exports', 'wineserver', 'keys-hostile-input').map((file) => `./${file}`),
     ],
   },
   {
@@ -95,6 +97,7 @@ function run(runtime) {
     ...process.env,
     WINEPREFIX: freshFixturePrefix(path.join(root, 'build', 'runtimes', 'prefix')),
     NO_COLOR: '1',
+    ...runtime.env,
   };
   console.log(`\n== JavaScript suite, ${runtime.name}`);
   const commands = runtime.eachFile ? runtime.files.map(runtime.command) : [runtime.command()];

@@ -15,10 +15,13 @@ const { testFiles } = require('./test-files');
 const root = path.join(__dirname, '..');
 const windowsNodeVersion = '20.20.2';
 const wine = ['wine', 'wineserver'];
-const mingw = ['x86_64-w64-mingw32-g++'];
+// The toolchain file (cmake/mingw-w64-x86_64.cmake) uses the POSIX-threads variant.
+const mingw = ['x86_64-w64-mingw32-g++-posix'];
 // Calls per function in the memory check: enough to see growth, few enough for every run.
 const memoryCheckCalls = ['--calls', '20000', '--write-calls', '2000'];
 const node = process.execPath;
+// Watchers opened and closed per target: the full 10,000 take about 50 s under Wine.
+const watchLoopCount = ['--count', '1000'];
 
 // The Windows build, and a prefix Wine made holding the fixture; returns node.exe, or null.
 function windowsSetup({ run }) {
@@ -136,6 +139,46 @@ const steps = [
     run: ({ run }) => run('soaks', node, ['test/soak/run.js', '--trials', '50']),
   },
   {
+    name: 'threads',
+    what: 'threads calling the Linux layer at once, built with ThreadSanitizer (6 threads x 15 rounds)',
+    tools: ['cmake', 'g++'],
+    run: ({ run }) =>
+      run('thread stress', node, ['test/soak/thread-sanitizer.js', '--rounds', '15']),
+  },
+  {
+    name: 'watch',
+    what: 'watch/close in a loop with RSS flat on both targets; the Linux build watching Wine save',
+    tools: [],
+    run({ run, need, linuxBuild }) {
+      if (!linuxBuild()) return false;
+      const loop = ['--expose-gc', 'test/memory/watch-loop.js', ...watchLoopCount];
+      const linux = run('watch/close loop, Linux build', node, loop, {
+        env: {
+          ...process.env,
+          WINEPREFIX: freshFixturePrefix(path.join(root, 'build', 'watch-loop-prefix')),
+        },
+      });
+      if (!need('watching under Wine', [...wine, ...mingw])) return linux;
+      const setup = windowsSetup({ run });
+      if (!setup) return false;
+      const windows = runWindowsStep(
+        `watch/close loop, Windows Node.js ${windowsNodeVersion} under Wine`,
+        setup.exe,
+        loop,
+        setup.prefix,
+      );
+      stopWineserver(setup.prefix);
+      const wineSaves = run(
+        "Linux build watching while Wine's reg.exe writes and its server saves",
+        node,
+        ['--test', ...testFiles('test/watch-wine')],
+        { env: { ...process.env, WINEPREFIX: setup.prefix } },
+      );
+      stopWineserver(setup.prefix);
+      return linux && windows && wineSaves;
+    },
+  },
+  {
     name: 'memory',
     what: 'resident memory stays flat over many calls, Linux build and under Wine',
     tools: [],
@@ -167,7 +210,7 @@ const steps = [
   {
     name: 'prebuild',
     what: 'every prebuilt module cross-built (Zig for Linux and Windows arm64, mingw-w64) and its file checked',
-    tools: ['cmake', ...mingw],
+    tools: ['cmake', ...mingw, 'readelf', 'llvm-objdump'],
     run: ({ run }) =>
       run('prebuilt modules', node, ['scripts/prebuild.js']) &&
       run('prebuilt module files', node, ['--test', ...testFiles('test/prebuilds')]),

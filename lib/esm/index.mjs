@@ -24,4 +24,6 @@ export const {
   importFile,
   importText,
   RegistryError,
+  promises,
+  watch,
 } = registry;

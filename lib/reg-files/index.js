@@ -98,4 +98,5 @@ function regFileFunctions(native) {
   };
 }
 
-module.exports = { regFileFunctions };
+// The helpers are shared with the Promise variants (lib/promises).
+module.exports = { regFileFunctions, readFormat, fileText, parseError, pairs };

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <new>
 
+#include "napi-async/exports.h"
 #include "napi-keys/callbacks.h"
 #include "napi-keys/registry_error.h"
 #include "napi-wrappers/call_frame.h"
@@ -38,6 +39,7 @@ Napi::Object init(Napi::Env env, Napi::Object exports) {
     for (const ExportEntry& entry : exportTable) {
       exports.Set(entry.name, Napi::Function::New(env, entry.callback, entry.name));
     }
+    addAsyncExports(env, exports);
   } catch (const std::bad_alloc&) {
     throw Napi::Error::New(env, "Out of memory");
   }

@@ -6,11 +6,18 @@
 
 namespace registry_addon {
 
+// The texts stay UTF-16 from the arguments to the result, in buffers on the stack.
 Napi::Value getString(const Napi::CallbackInfo& info) {
-  std::string path = textArgument(info, 0);
-  std::string valueName = textArgument(info, 1);
-  std::string defaultText = textArgument(info, 2);
-  return stringResult(info.Env(), readString(path, valueName, defaultText));
+  WideArgument path(info, 0);
+  WideArgument valueName(info, 1);
+  WideArgument defaultText(info, 2);
+  StringValue value;
+  if (readString(path.view(), valueName.view(), value)) {
+    return wideStringResult(info.Env(), {value.text, value.length});
+  }
+  // The default is used up to its first NUL.
+  std::basic_string_view<WCHAR> fallback = defaultText.view();
+  return wideStringResult(info.Env(), fallback.substr(0, fallback.find(WCHAR(0))));
 }
 
 Napi::Value getKeyValues(const Napi::CallbackInfo& info) {

@@ -17,10 +17,10 @@ LSTATUS queryValue(HKEY root, const WCHAR* subKey, const WCHAR* valueName, DWORD
 
 // The whole code units of string data, less a final NUL. Data stored without its terminator
 // keeps its last character.
-WideString stringData(const WCHAR* data, DWORD size) {
+std::size_t stringLength(const WCHAR* data, DWORD size) {
   std::size_t units = size / sizeof(WCHAR);
   if (units > 0 && data[units - 1] == 0) --units;
-  return WideString(data, units);
+  return units;
 }
 
 // The text of a REG_EXPAND_SZ with the environment variables it names replaced, up to the
@@ -41,20 +41,21 @@ bool expandString(const WideString& source, WideString& result) {
 
 }  // namespace
 
-bool readStringValue(HKEY root, const WCHAR* subKey, const WCHAR* valueName, WideString& result) {
-  WCHAR data[kValueDataBufferSize / sizeof(WCHAR)];
+bool readStringValue(HKEY root, const WCHAR* subKey, const WCHAR* valueName, StringValue& value) {
   DWORD type = REG_NONE;
   DWORD size = kValueDataBufferSize;
-  if (queryValue(root, subKey, valueName, type, data, size) != ERROR_SUCCESS) return false;
+  if (queryValue(root, subKey, valueName, type, value.data, size) != ERROR_SUCCESS) return false;
 
-  if ((type == REG_SZ || type == REG_MULTI_SZ) && size >= 2) {
-    result = stringData(data, size);
-    return true;
-  }
+  value.text = value.data;
+  value.length = stringLength(value.data, size);
+  if ((type == REG_SZ || type == REG_MULTI_SZ) && size >= 2) return true;
   if (type == REG_EXPAND_SZ && size >= 1) {
-    WideString unexpanded = stringData(data, size);
-    // The expansion's source ends at the first NUL of the data.
-    if (!expandString(WideString(unexpanded.c_str()), result)) result = unexpanded;
+    // The expansion's source ends at the first NUL of the data; the data stays the text when
+    // the expansion fails.
+    if (expandString(WideString(value.data, value.length), value.expanded)) {
+      value.text = value.expanded.data();
+      value.length = value.expanded.size();
+    }
     return true;
   }
   return false;

@@ -1,5 +1,7 @@
 #include "registry/registry_operations.h"
 
+#include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -13,20 +15,32 @@
 namespace registry_addon {
 namespace {
 
-bool holdsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+template <typename Unit>
+bool holdsNul(std::basic_string_view<Unit> text) {
+  return text.find(Unit(0)) != std::basic_string_view<Unit>::npos;
+}
 
 // The roots and sub-key path a read tries: the prefix's root alone, or the whole path under
-// each of `fallbackRoots`.
+// each of `fallbackRoots`. The sub-key is the tail of the path, so it ends where the path does.
 struct ReadTarget {
-  std::vector<HKEY> roots;
-  WideString subKey;
+  std::array<HKEY, 3> roots;
+  std::size_t rootCount;
+  const WCHAR* subKey;
 };
 
-ReadTarget readTarget(const WideString& path, std::initializer_list<HKEY> fallbackRoots) {
-  if (std::optional<SplitPath> split = splitRootPrefix(path)) {
-    return {{split->root}, std::move(split->subKey)};
+ReadTarget readTarget(std::basic_string_view<WCHAR> path,
+                      std::initializer_list<HKEY> fallbackRoots) {
+  ReadTarget target{};
+  if (std::optional<RootPrefixMatch> match = matchRootPrefix(path)) {
+    target.roots[0] = match->root;
+    target.rootCount = 1;
+    target.subKey = path.data() + match->length;
+    return target;
   }
-  return {fallbackRoots, path};
+  target.rootCount = std::min(fallbackRoots.size(), target.roots.size());
+  std::copy_n(fallbackRoots.begin(), target.rootCount, target.roots.begin());
+  target.subKey = path.data();
+  return target;
 }
 
 bool storeValue(std::string_view path, std::string_view valueName, DWORD type, const BYTE* data,
@@ -40,20 +54,26 @@ bool storeValue(std::string_view path, std::string_view valueName, DWORD type, c
 
 }  // namespace
 
-std::string readString(std::string_view path, std::string_view valueName,
-                       std::string_view defaultText) {
-  if (!holdsNul(path) && !holdsNul(valueName)) {
-    WideString wideName = utf8ToWide(valueName);
-    ReadTarget target =
-        readTarget(utf8ToWide(path), {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT});
-    for (HKEY root : target.roots) {
-      WideString found;
-      if (readStringValue(root, target.subKey.c_str(), wideName.c_str(), found)) {
-        return wideToUtf8(found.data(), found.size());
-      }
+bool readString(std::basic_string_view<WCHAR> path, std::basic_string_view<WCHAR> valueName,
+                StringValue& value) {
+  if (holdsNul(path) || holdsNul(valueName)) return false;
+  ReadTarget target = readTarget(path, {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT});
+  for (std::size_t i = 0; i < target.rootCount; ++i) {
+    if (readStringValue(target.roots[i], target.subKey, valueName.data(), value)) {
+      replaceUnpairedSurrogates(value.text, value.length);
+      return true;
     }
   }
-  // The default is converted only when it is the result, and used up to its first NUL.
+  return false;
+}
+
+std::string readString(std::string_view path, std::string_view valueName,
+                       std::string_view defaultText) {
+  StringValue value;
+  if (readString(utf8ToWide(path), utf8ToWide(valueName), value)) {
+    return wideToUtf8(value.text, value.length);
+  }
+  // The default is used up to its first NUL.
   WideString result = utf8ToWide(defaultText);
   result.resize(std::char_traits<WCHAR>::length(result.c_str()));
   return wideToUtf8(result.data(), result.size());
@@ -63,10 +83,11 @@ std::uint32_t readNumber(std::string_view path, std::string_view valueName,
                          std::uint32_t defaultValue) {
   if (holdsNul(path) || holdsNul(valueName)) return defaultValue;
   WideString wideName = utf8ToWide(valueName);
-  ReadTarget target = readTarget(utf8ToWide(path), {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE});
-  for (HKEY root : target.roots) {
+  WideString widePath = utf8ToWide(path);
+  ReadTarget target = readTarget(widePath, {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE});
+  for (std::size_t i = 0; i < target.rootCount; ++i) {
     std::uint32_t number = 0;
-    if (readDwordValue(root, target.subKey.c_str(), wideName.c_str(), number)) return number;
+    if (readDwordValue(target.roots[i], target.subKey, wideName.c_str(), number)) return number;
   }
   return defaultValue;
 }
@@ -74,8 +95,9 @@ std::uint32_t readNumber(std::string_view path, std::string_view valueName,
 ValueList listValues(std::string_view path) {
   ValueList list;
   if (holdsNul(path)) return list;
-  ReadTarget target = readTarget(utf8ToWide(path), {HKEY_CURRENT_USER});
-  enumerateValues(target.roots.front(), target.subKey.c_str(), list.names, list.data);
+  WideString widePath = utf8ToWide(path);
+  ReadTarget target = readTarget(widePath, {HKEY_CURRENT_USER});
+  enumerateValues(target.roots[0], target.subKey, list.names, list.data);
   return list;
 }
 

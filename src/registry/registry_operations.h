@@ -8,12 +8,21 @@
 #include <string_view>
 #include <vector>
 
+#include "registry/read_values.h"
+
 namespace registry_addon {
 
 // A path or value name holding U+0000 names no key or value: no registry call is made for it.
 
-// A string value, or `defaultText` up to its first U+0000. A path without a root prefix is
-// tried under HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE and HKEY_CLASSES_ROOT, in that order.
+// A string value, its unpaired surrogates replaced by U+FFFD; false when there is none (the
+// caller then answers with its default). `path` and `valueName` are UTF-16, each followed by
+// a NUL. A path without a root prefix is tried under HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE and
+// HKEY_CLASSES_ROOT, in that order.
+bool readString(std::basic_string_view<WCHAR> path, std::basic_string_view<WCHAR> valueName,
+                StringValue& value);
+
+// The same from UTF-8 and to UTF-8, for callers that hold their text so: the value, or
+// `defaultText` up to its first U+0000.
 std::string readString(std::string_view path, std::string_view valueName,
                        std::string_view defaultText);
 

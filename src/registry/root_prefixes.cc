@@ -29,7 +29,7 @@ WCHAR foldAsciiCase(WCHAR unit) {
   return (unit >= 'A' && unit <= 'Z') ? static_cast<WCHAR>(unit + ('a' - 'A')) : unit;
 }
 
-bool startsWithPrefix(const WideString& path, std::string_view prefix) {
+bool startsWithPrefix(std::basic_string_view<WCHAR> path, std::string_view prefix) {
   if (path.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
     // A NUL ends the path, and no prefix holds one, so it never matches here.
@@ -61,15 +61,20 @@ std::optional<SplitPath> splitAnyRootPath(const WideString& path) {
   return std::nullopt;
 }
 
-std::optional<SplitPath> splitRootPrefix(const WideString& path) {
-  const std::size_t end = std::min(path.find(WCHAR(0)), path.size());
+std::optional<RootPrefixMatch> matchRootPrefix(std::basic_string_view<WCHAR> path) {
   for (const RootPrefix& prefix : rootPrefixTable) {
     if (!prefix.classicPrefix) continue;
-    if (startsWithPrefix(path, prefix.text)) {
-      return SplitPath{prefix.root, path.substr(prefix.text.size(), end - prefix.text.size())};
-    }
+    if (startsWithPrefix(path, prefix.text))
+      return RootPrefixMatch{prefix.root, prefix.text.size()};
   }
   return std::nullopt;
+}
+
+std::optional<SplitPath> splitRootPrefix(const WideString& path) {
+  const std::size_t end = std::min(path.find(WCHAR(0)), path.size());
+  std::optional<RootPrefixMatch> match = matchRootPrefix(path);
+  if (!match) return std::nullopt;
+  return SplitPath{match->root, path.substr(match->length, end - match->length)};
 }
 
 }  // namespace registry_addon

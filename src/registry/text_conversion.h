@@ -13,4 +13,7 @@ namespace registry_addon {
 WideString utf8ToWide(std::string_view text);
 std::string wideToUtf8(const WCHAR* text, std::size_t count);
 
+// Replaces each unpaired surrogate in place by U+FFFD, as a conversion to UTF-8 and back does.
+void replaceUnpairedSurrogates(WCHAR* text, std::size_t count);
+
 }  // namespace registry_addon

@@ -13,11 +13,23 @@ std::uint32_t settingNameHash(std::string_view name) {
   return hash;
 }
 
+HashSuffix::HashSuffix(std::string_view name) {
+  // The decimal digits, written from the last; no locale, no sign.
+  char digits[10];
+  std::size_t count = 0;
+  std::uint32_t hash = settingNameHash(name);
+  do {
+    digits[count++] = static_cast<char>('0' + hash % 10);
+    hash /= 10;
+  } while (hash != 0);
+  text_[length_++] = '_';
+  text_[length_++] = 'h';
+  while (count > 0) text_[length_++] = digits[--count];
+}
+
 std::string hashedValueName(std::string_view name) {
   std::string result(name);
-  result += "_h";
-  // std::to_string of an unsigned integer ignores the locale and never prints a sign.
-  result += std::to_string(settingNameHash(name));
+  result += HashSuffix(name).view();
   return result;
 }
 

@@ -9,6 +9,9 @@
 // - the key Wine serves as HKEY_PERFORMANCE_TEXT (Perflib\009), which no hive file describes.
 // Everything else must be equal: the names and their order, every value's name, type and data,
 // the counts, and every other time to the millisecond.
+const fs = require('node:fs');
+const path = require('node:path');
+
 function comparableLines(linuxText, windowsText, { fileKeys, savedAt }) {
   const known = new Set(fileKeys.map((key) => key.toLowerCase()));
   const pairs = [];
@@ -41,4 +44,18 @@ function comparableLines(linuxText, windowsText, { fileKeys, savedAt }) {
   return pairs.filter(([l, w]) => l !== w);
 }
 
-module.exports = { comparableLines };
+// The keys to ask about: the roots, and every key the prefix's hive files hold, under the root
+// each file is (HKCU for user.reg, HKU\.Default for userdef.reg).
+function keyList(prefix, hiveKeys) {
+  const roots = { 'system.reg': 'HKLM', 'user.reg': 'HKCU', 'userdef.reg': 'HKU\\.Default' };
+  const fileKeys = ['HKU\\.Default', 'HKU\\S-1-5-21-0-0-0-1000'];
+  for (const [hive, root] of Object.entries(roots)) {
+    const file = path.join(prefix, hive);
+    if (!fs.existsSync(file)) continue;
+    for (const key of hiveKeys(fs.readFileSync(file, 'utf8')).keys)
+      fileKeys.push(`${root}\\${key}`);
+  }
+  return { keys: ['HKLM', 'HKCU', 'HKU', ...fileKeys], fileKeys };
+}
+
+module.exports = { comparableLines, keyList };

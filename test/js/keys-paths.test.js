@@ -82,8 +82,30 @@ test('the 64-bit view is the default; the 32-bit view is a view of the same regi
   assert.ok(keyInfo(`HKCU\\${scratch}\\viewed`));
 });
 
+test('the 32-bit view: below a key with a Wow6432Node sub-key, paths lead into it', () => {
+  const view = `HKCU\\${scratch}\\view`;
+  const v32 = { view: 32 };
+  createKey(`${view}\\Wow6432Node`);
+  createKey(`${view}\\Plain\\Inner`);
+  assert.equal(createKey(`${view}\\A\\B`, v32), true);
+  assert.deepEqual(listKeys(`${view}\\Wow6432Node`), ['A']);
+  assert.equal(keyInfo(`${view}\\A`), undefined);
+  assert.deepEqual(listKeys(`${view}\\A`, v32), ['B']);
+  // The key itself, listed in the 32-bit view, is its Wow6432Node key; so is the key named
+  // through it, which is not redirected again.
+  assert.deepEqual(listKeys(view, v32), ['A']);
+  assert.deepEqual(listKeys(`${view}\\Wow6432Node`, v32), ['A']);
+  writeValue(`${view}\\A`, 'x', 'REG_DWORD', 32, v32);
+  assert.deepEqual(readValue(`${view}\\Wow6432Node\\A`, 'x'), { type: 'REG_DWORD', data: 32 });
+  assert.equal(readValue(`${view}\\Plain`, 'x', v32), undefined);
+  assert.equal(removeKey(`${view}\\A`, { ...v32, recursive: true }), true);
+  assert.deepEqual(listKeys(`${view}\\Wow6432Node`), []);
+});
+
 test('the 32-bit view of HKLM\\Software is its Wow6432Node key', (t) => {
-  if (process.platform === 'linux') return t.skip('the Linux layer has one view until links land');
+  if (listKeys('HKLM\\Software\\Wow6432Node') === undefined) {
+    return t.skip('this prefix has no HKLM\\Software\\Wow6432Node');
+  }
   const name = `registry-addon-view-${process.pid}`;
   try {
     assert.equal(createKey(`HKLM\\Software\\${name}`, { view: 32 }), true);

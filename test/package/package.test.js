@@ -37,10 +37,10 @@ const npm = (args, cwd, env = cleanEnv) =>
   execFileSync('npm', args, { cwd, env, encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] });
 const npmInstall = ['install', '--prefer-offline', '--no-audit', '--no-fund'];
 
-// A PATH as on a machine with Node.js and nothing else: node and npm only.
+// A PATH as on a machine with Node.js and nothing else: node, npm, npx and sh only.
 function nodeOnlyEnv() {
   const bin = fs.mkdtempSync(path.join(os.tmpdir(), 'registry-addon-path-'));
-  for (const command of ['node', 'npm']) {
+  for (const command of ['node', 'npm', 'npx', 'sh']) {
     fs.symlinkSync(
       execFileSync('sh', ['-c', `command -v ${command}`], { encoding: 'utf8' }).trim(),
       path.join(bin, command),
@@ -68,7 +68,7 @@ test.before(() => {
   npm(['pack', '--pack-destination', packDir], root);
   tarball = path.join(packDir, `registry-addon-${version}.tgz`);
   nodeOnly = nodeOnlyEnv();
-  folders.push(path.dirname(nodeOnly.PATH));
+  folders.push(nodeOnly.PATH);
   installed = emptyFolder();
   npm([...npmInstall, tarball], installed, nodeOnly);
   fs.copyFileSync(path.join(__dirname, 'smoke.js'), path.join(installed, 'smoke.js'));
@@ -138,7 +138,7 @@ test(
 
 test("the README's first commands work in the installed folder", { skip: skipPack }, () => {
   const run = (...args) =>
-    execFileSync('npx', args, { cwd: installed, env: cleanEnv, encoding: 'utf8' });
+    execFileSync('npx', args, { cwd: installed, env: nodeOnly, encoding: 'utf8' });
   assert.equal(run('registry-addon', 'key-name', 'Height'), 'Height_h3054065626\n');
   const example = path.join(installed, 'node_modules', 'registry-addon', 'examples', 'prefix');
   const listed = execFileSync(
@@ -146,7 +146,7 @@ test("the README's first commands work in the installed folder", { skip: skipPac
     ['registry-addon', 'list', 'HKEY_CURRENT_USER\\Software\\Example'],
     {
       cwd: installed,
-      env: { ...cleanEnv, WINEPREFIX: example },
+      env: { ...nodeOnly, WINEPREFIX: example },
       encoding: 'utf8',
     },
   );
@@ -176,13 +176,17 @@ test(
   '--build-from-source without CMake says in one line what to install',
   { skip: skipPack },
   () => {
-    const result = spawnSync('npm', [...npmInstall, '--build-from-source', tarball], {
+    const result = spawnSync('npm', [...npmInstall, tarball, '--build-from-source'], {
       cwd: emptyFolder(),
       env: nodeOnly,
       encoding: 'utf8',
     });
     assert.notEqual(result.status, 0);
-    const lines = result.stderr.split('\n').filter((line) => line.startsWith('registry-addon:'));
+    // npm shows a failed install script's output after its own prefix.
+    const lines = result.stderr
+      .split('\n')
+      .map((line) => line.replace(/^npm error /, ''))
+      .filter((line) => line.startsWith('registry-addon:'));
     assert.deepEqual(lines, [
       'registry-addon: building from source needs CMake (3.15 or later) and a C++17 compiler (g++ or clang++): ' +
         'install them, then run `npm rebuild registry-addon`',
@@ -193,7 +197,7 @@ test(
 
 test('--build-from-source builds the module, fetching the build tools', { skip: skipPack }, () => {
   const folder = emptyFolder();
-  npm([...npmInstall, '--build-from-source', tarball], folder);
+  npm([...npmInstall, tarball, '--build-from-source'], folder);
   fs.copyFileSync(path.join(__dirname, 'smoke.js'), path.join(folder, 'smoke.js'));
   const output = execFileSync(process.execPath, ['smoke.js'], {
     cwd: folder,

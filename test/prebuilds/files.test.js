@@ -63,14 +63,19 @@ for (const { platform, name, file } of files.filter(({ platform }) =>
     const tooNew = versions.filter((version) => laterThan(version, newestGlibc));
     assert.deepEqual(tooNew, [], `glibc ${newestGlibc.join('.')} at most`);
 
-    const exported = readelf(file, '--dyn-syms')
+    // Every symbol the file takes from elsewhere is a versioned one of glibc or Node-API's,
+    // which the host gives: anything else would fail to load.
+    const symbols = readelf(file, '--dyn-syms')
       .split('\n')
       .map((line) => line.trim().split(/\s+/))
-      .filter((fields) => ['GLOBAL', 'WEAK'].includes(fields[4]) && fields[6] !== 'UND');
-    assert.deepEqual(
-      exported.map((fields) => fields[7]),
-      [],
-    );
+      .filter((fields) => ['GLOBAL', 'WEAK'].includes(fields[4]));
+    const foreignImports = symbols
+      .filter((fields) => fields[6] === 'UND' && fields[4] === 'GLOBAL')
+      .map((fields) => fields[7])
+      .filter((symbol) => !/@GLIBC_/.test(symbol) && !/^(napi|node_api)_\w+$/.test(symbol));
+    assert.deepEqual(foreignImports, [], 'undefined symbols beside glibc and Node-API');
+    const exported = symbols.filter((fields) => fields[6] !== 'UND').map((fields) => fields[7]);
+    assert.deepEqual(exported, [], 'exported symbols');
   });
 }
 
@@ -81,7 +86,7 @@ for (const { platform, name, file } of files.filter(({ platform }) =>
 const unwinder = /^(_Unwind_\w+|unw_\w+|_GCC_specific_handler)$/;
 
 for (const { platform, name, file } of files.filter(({ platform }) => platform === 'win32-arm64')) {
-  test(`${platform}/${name}.node: arm64, one export, the registration cell, Node-API from node.exe, system DLLs only`, () => {
+  test(`${platform}/${name}.node: arm64, the registration cell its only export beside libunwind's, Node-API from node.exe, system DLLs only`, () => {
     assert.match(llvmObjdump(file, '-f'), /file format coff-arm64$/m);
     const headers = llvmObjdump(file, '-p');
     const exportTable = headers.slice(headers.indexOf('Export Table:'));

@@ -6,6 +6,7 @@
 #include "key_handles.h"
 #include "key_listing.h"
 #include "name_case.h"
+#include "registry_view.h"
 #include "win32_api.h"
 
 using registry_unix::Hive;
@@ -65,8 +66,11 @@ void create_key(Hive& hive, const std::u16string& path, unsigned long long now) 
 LONG open_checked(HKEY parent_key, LPCWSTR sub_key, REGSAM access, KeyRef& child) {
   auto parent = registry_unix::resolve_handle(parent_key);
   if (!parent) return ERROR_INVALID_HANDLE;
-  if (LONG status = registry_unix::sub_key_of(*parent, sub_key, child)) return status;
-  // There is one registry view; both view flags name it.
+  LONG status = (access & KEY_WOW64_32KEY) != 0
+                    ? registry_unix::sub_key_in_32bit_view(*parent, sub_key, child)
+                    : registry_unix::sub_key_of(*parent, sub_key, child);
+  if (status != ERROR_SUCCESS) return status;
+  // The view is decided as the key is found; the handle does not keep it.
   child.access = access & ~kViewFlags;
   return ERROR_SUCCESS;
 }

@@ -5,6 +5,7 @@
 #include "key_handles.h"
 #include "key_listing.h"
 #include "name_case.h"
+#include "registry_view.h"
 #include "win32_api.h"
 
 using registry_unix::Hive;
@@ -17,10 +18,13 @@ bool key_exists(Hive* hive, const KeyRef& key) {
   return key.is_root || (hive != nullptr && hive->exists(key.folded));
 }
 
-// The key `sub_key` names below the open key `key`.
-LONG child_of(HKEY key, LPCWSTR sub_key, KeyRef& child) {
+// The key `sub_key` names below the open key `key`, in the view `view` names.
+LONG child_of(HKEY key, LPCWSTR sub_key, REGSAM view, KeyRef& child) {
   auto parent = registry_unix::resolve_handle(key);
   if (!parent) return ERROR_INVALID_HANDLE;
+  if ((view & KEY_WOW64_32KEY) != 0) {
+    return registry_unix::sub_key_in_32bit_view(*parent, sub_key, child);
+  }
   return registry_unix::sub_key_of(*parent, sub_key, child);
 }
 
@@ -91,16 +95,16 @@ LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD name_length, L
   });
 }
 
-LSTATUS RegDeleteKeyExW(HKEY key, LPCWSTR sub_key, REGSAM, DWORD) {
+LSTATUS RegDeleteKeyExW(HKEY key, LPCWSTR sub_key, REGSAM view, DWORD) {
   KeyRef child;
-  if (LONG status = child_of(key, sub_key, child)) return status;
+  if (LONG status = child_of(key, sub_key, view, child)) return status;
   if (child.is_root || child.path.empty()) return ERROR_ACCESS_DENIED;
   return remove_keys(child, false, true);
 }
 
 LSTATUS RegDeleteTreeW(HKEY key, LPCWSTR sub_key) {
   KeyRef child;
-  if (LONG status = child_of(key, sub_key, child)) return status;
+  if (LONG status = child_of(key, sub_key, 0, child)) return status;
   bool keep_key = sub_key == nullptr || *sub_key == u'\0';
   if (!keep_key && child.path.empty()) return ERROR_ACCESS_DENIED;
   return remove_keys(child, keep_key, false);

@@ -11,6 +11,7 @@ set(REGISTRY_UNIX_PLATFORM_SOURCES
   src/platform/unix/name_case.cc
   src/platform/unix/registry_api.cc
   src/platform/unix/registry_keys_api.cc
+  src/platform/unix/registry_view.cc
   src/platform/unix/text_conversion.cc
   src/platform/unix/utf_codec.cc
   src/platform/unix/wine_prefix.cc

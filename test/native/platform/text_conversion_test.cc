@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "registry/text_conversion.h"
 #include "win32_api.h"
 
 namespace {
@@ -70,6 +71,26 @@ TEST(TextConversion, IllFormedInputBecomesReplacementCharacters) {
       {"reversed pair", "\xef\xbf\xbd\xef\xbf\xbd", u"\xdc00\xd800"},
   };
   for (const Conversion& c : from_utf16) EXPECT_EQ(to_utf8(c.utf16), c.utf8) << c.what;
+}
+
+// The module keeps texts in UTF-16 from its arguments to its results: replacing unpaired
+// surrogates in place must give what the round trip through UTF-8 it no longer makes gave.
+TEST(TextConversion, SurrogateReplacementMatchesRoundTripThroughUtf8) {
+  const std::vector<std::u16string> texts = {
+      u"plain",
+      u"\xd800",
+      u"a\xdc00",
+      u"\xdc00\xd800",
+      u"\U0001F600",
+      u"\xd83d\xd83d\xde00",
+      u"\xd83d\xde00\xde00",
+      std::u16string(u"\xd800\0\xdc00", 3),
+  };
+  for (const std::u16string& text : texts) {
+    std::u16string replaced = text;
+    registry_addon::replaceUnpairedSurrogates(replaced.data(), replaced.size());
+    EXPECT_EQ(replaced, to_utf16(to_utf8(text))) << testing::PrintToString(text);
+  }
 }
 
 TEST(TextConversion, SizesAndFailuresAsWin32) {

@@ -1,0 +1,69 @@
+'use strict';
+
+// Linux: the hives are files of the Wine prefix, replaced whole on each write (by this package
+// or by Wine's server when it saves). The prefix folder is watched; after each burst of file
+// events the key is read again and compared with what it held, so that writes elsewhere in the
+// same hive stay silent.
+const fs = require('node:fs');
+const path = require('node:path');
+const os = require('node:os');
+const { snapshotNow, snapshotLater } = require('./snapshot');
+
+function winePrefix() {
+  return process.env.WINEPREFIX || path.join(os.homedir(), '.wine');
+}
+
+class HiveFiles {
+  #key;
+  #subtree;
+  #view;
+  #keys;
+  #promises;
+  #folderWatcher = null;
+  #last;
+
+  constructor({ keys, promises }, key, { subtree, view }) {
+    this.#keys = keys;
+    this.#promises = promises;
+    this.#key = key;
+    this.#subtree = subtree;
+    this.#view = view;
+  }
+
+  // Reads the key now, so that a write right after watch() is reported; true when it exists.
+  start(onChange, onError) {
+    this.#last = snapshotNow(this.#keys, this.#key, this.#subtree, this.#view);
+    const prefix = winePrefix();
+    try {
+      this.#folderWatcher = fs.watch(prefix, { persistent: true }, (_, file) => {
+        if (!file || file.endsWith('.reg')) onChange();
+      });
+    } catch (error) {
+      error.message = `cannot watch the Wine prefix ${prefix}: ${error.message}`;
+      throw error;
+    }
+    this.#folderWatcher.on('error', onError);
+    return this.#last !== undefined;
+  }
+
+  async evaluate() {
+    const now = await snapshotLater(this.#promises, this.#key, this.#subtree, this.#view);
+    const changed = now !== this.#last;
+    this.#last = now;
+    return { exists: now !== undefined, changed };
+  }
+
+  ref() {
+    this.#folderWatcher.ref();
+  }
+
+  unref() {
+    this.#folderWatcher.unref();
+  }
+
+  close() {
+    this.#folderWatcher?.close();
+  }
+}
+
+module.exports = { HiveFiles };

@@ -1,0 +1,17 @@
+// The 32-bit registry view (KEY_WOW64_32KEY) as Wine gives it: a redirection into Wow6432Node
+// keys, decided key by key along a path.
+#pragma once
+
+#include "key_handles.h"
+#include "win32_api.h"
+
+namespace registry_unix {
+
+// The key `sub_key` names below `parent` in the 32-bit view. The path is walked a component at
+// a time: a component is looked up under the current key's Wow6432Node sub-key when the
+// current key has one (a component named Wow6432Node itself is not redirected), and the key
+// reached last stands for its own Wow6432Node sub-key when it has one. A parent named without
+// a sub-key is itself. Errors are those of sub_key_of.
+LONG sub_key_in_32bit_view(const KeyRef& parent, const WCHAR* sub_key, KeyRef& child);
+
+}  // namespace registry_unix
