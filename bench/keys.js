@@ -11,6 +11,7 @@
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
+const { hiveHeader } = require('../test/fixtures/wine-hive');
 const { median } = require('./measure');
 const { windowsNode, runWindows, stopWineserver } = require('../scripts/wine-node');
 
@@ -81,6 +82,9 @@ function windowsPasses() {
 function linuxPasses() {
   const prefix = path.join(root, 'build', 'bench-keys-prefix-linux');
   fs.mkdirSync(prefix, { recursive: true });
+  // A folder is a Wine prefix when it holds system.reg.
+  const machineHive = path.join(prefix, 'system.reg');
+  if (!fs.existsSync(machineHive)) fs.writeFileSync(machineHive, hiveHeader('system.reg'));
   return Array.from({ length: passes }, () =>
     lastJson(
       execFileSync(process.execPath, [path.join(__dirname, 'keys-pass.js'), String(rounds)], {

@@ -127,6 +127,15 @@ const steps = [
     run: interop,
   },
   {
+    name: 'differential',
+    what: "every key and value of a wineboot prefix read alike by the Linux build and the Windows build under Wine; Wine's case pairs; hive text Wine reads",
+    tools: ['cmake', 'wineboot', ...wine, ...mingw, 'x86_64-w64-mingw32-gcc'],
+    run({ run, linuxBuild }) {
+      if (!linuxBuild()) return false;
+      return run('differential check', node, ['test/differential/run.js']);
+    },
+  },
+  {
     name: 'fuzz',
     what: 'the fuzz targets: their regression inputs and 15 seconds of fuzzing each',
     tools: ['cmake', 'clang++'],
@@ -184,8 +193,7 @@ const steps = [
     tools: [],
     run({ run, need, linuxBuild }) {
       if (!linuxBuild()) return false;
-      const prefix = path.join(root, 'build', 'memory-prefix');
-      fs.rmSync(prefix, { recursive: true, force: true });
+      const prefix = freshFixturePrefix(path.join(root, 'build', 'memory-prefix'));
       const linux = run(
         'memory check, Linux build',
         node,

@@ -18,7 +18,9 @@ const window = `${key}\\Window`;
 test.beforeEach(() => {
   fs.rmSync(prefix, { recursive: true, force: true });
   fs.mkdirSync(prefix, { recursive: true });
-  fs.copyFileSync(path.join(root, 'examples', 'prefix', 'user.reg'), hive);
+  for (const file of ['user.reg', 'system.reg']) {
+    fs.copyFileSync(path.join(root, 'examples', 'prefix', file), path.join(prefix, file));
+  }
 });
 
 const cli = (...args) => runCli(prefix, args);
@@ -49,7 +51,7 @@ test('reads print the value and exit 0', () => {
     [['get-setting', window, 'Title'], 'Example window\n'],
     [
       ['list', window],
-      'Height_h3054065626  768\nWidth_h226981187    1024\nTitle_h227868805    "Example window"\n',
+      'Height_h3054065626  768\nTitle_h227868805    "Example window"\nWidth_h226981187    1024\n',
     ],
     [['--version'], `${version}\n`],
   ]) {
@@ -102,8 +104,8 @@ test('--json prints one object, also for an absent value', () => {
         path: window,
         values: [
           { name: 'Height_h3054065626', value: 768 },
-          { name: 'Width_h226981187', value: 1024 },
           { name: 'Title_h227868805', value: 'Example window' },
+          { name: 'Width_h226981187', value: 1024 },
         ],
       },
     ],

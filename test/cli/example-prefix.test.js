@@ -14,7 +14,7 @@ const key = 'HKEY_CURRENT_USER\\Software\\Example';
 const snapshot = () =>
   fs.readdirSync(prefix).map((file) => [file, fs.readFileSync(path.join(prefix, file))]);
 
-test('the example key lists every value as written', () => {
+test('the example key lists every value, in the order Wine lists them', () => {
   // A REG_EXPAND_SZ comes back expanded; a variable that is not set stays as written.
   const appData = process.env.APPDATA ?? '%APPDATA%';
   const before = snapshot();
@@ -22,15 +22,15 @@ test('the example key lists every value as written', () => {
   assert.equal(status, 0);
   assert.deepEqual(JSON.parse(stdout).values, [
     { name: '', value: 'Example settings' },
-    { name: 'Greeting', value: 'Hello from the example prefix' },
-    { name: 'Theme', value: 'dark' },
     { name: 'Caf\u00e9', value: 'cr\u00e8me br\u00fbl\u00e9e' },
-    { name: 'Retries', value: 3 },
     { name: 'Flags', value: 4294967295 },
-    { name: 'Signature', value: 'RG' },
-    { name: 'Magic', value: 42 },
+    { name: 'Greeting', value: 'Hello from the example prefix' },
     { name: 'LogFolder', value: `${appData}\\Example\\logs` },
+    { name: 'Magic', value: 42 },
     { name: 'Recent', value: 'first.txt\0second.txt\0' },
+    { name: 'Retries', value: 3 },
+    { name: 'Signature', value: 'RG' },
+    { name: 'Theme', value: 'dark' },
   ]);
   assert.deepEqual(snapshot(), before, 'reading left the example prefix as it was');
 });

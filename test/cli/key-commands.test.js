@@ -13,7 +13,9 @@ const key = 'HKCU\\Software\\Example\\Typed';
 test.beforeEach(() => {
   fs.rmSync(prefix, { recursive: true, force: true });
   fs.mkdirSync(prefix, { recursive: true });
-  fs.copyFileSync(path.join(root, 'examples', 'prefix', 'user.reg'), path.join(prefix, 'user.reg'));
+  for (const file of ['user.reg', 'system.reg']) {
+    fs.copyFileSync(path.join(root, 'examples', 'prefix', file), path.join(prefix, file));
+  }
 });
 
 const cli = (...args) => runCli(prefix, args);

@@ -150,6 +150,8 @@ function makeTree(count) {
   const inHive = `${fixtureKey}\\hostile-keys\\${process.pid}\\main\\tree`;
   const blocks = names.map((name) => keyBlock(`${inHive}\\${name}`, [{ name: 'v', sz: name }]));
   fs.writeFileSync(path.join(prefix, 'user.reg'), `${hiveHeader('user.reg')}${blocks.join('')}`);
+  // A folder is a prefix when it holds system.reg.
+  fs.writeFileSync(path.join(prefix, 'system.reg'), hiveHeader('system.reg'));
   const previous = process.env.WINEPREFIX;
   process.env.WINEPREFIX = prefix;
   return () => {

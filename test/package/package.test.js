@@ -11,12 +11,21 @@ const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const { hiveHeader } = require('../fixtures/wine-hive');
 const { hasCommand, windowsNode, runWindows, stopWineserver } = require('../../scripts/wine-node');
 const { targets } = require('../../scripts/prebuild');
 const { modules } = require('../../lib/native');
 const { version } = require('../../package.json');
 
 const root = path.join(__dirname, '..', '..');
+
+// A Wine prefix with nothing in it yet: a folder is one when it holds system.reg.
+function emptyPrefix(folder) {
+  const prefix = path.join(folder, 'wine-prefix');
+  fs.mkdirSync(prefix, { recursive: true });
+  fs.writeFileSync(path.join(prefix, 'system.reg'), hiveHeader('system.reg'));
+  return prefix;
+}
 const packDir = path.join(root, 'build', 'package');
 const windowsNodeVersion = '20.20.2';
 
@@ -124,7 +133,7 @@ test(
       .filter((name) => !name.startsWith('.'));
     assert.deepEqual(packages, ['registry-addon'], 'no dependency is installed');
 
-    const prefix = path.join(installed, 'wine-prefix');
+    const prefix = emptyPrefix(installed);
     const output = execFileSync('node', ['smoke.js'], {
       cwd: installed,
       env: { ...nodeOnly, WINEPREFIX: prefix },
@@ -201,7 +210,7 @@ test('--build-from-source builds the module, fetching the build tools', { skip: 
   fs.copyFileSync(path.join(__dirname, 'smoke.js'), path.join(folder, 'smoke.js'));
   const output = execFileSync(process.execPath, ['smoke.js'], {
     cwd: folder,
-    env: { ...process.env, WINEPREFIX: path.join(folder, 'wine-prefix') },
+    env: { ...process.env, WINEPREFIX: emptyPrefix(folder) },
     encoding: 'utf8',
   });
   const smoke = JSON.parse(output);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "name_case.h"
@@ -10,7 +11,7 @@
 namespace registry_unix {
 namespace {
 
-constexpr std::string_view kSignature = "WINE REGISTRY Version 2\n";
+constexpr std::string_view kSignature = "WINE REGISTRY Version 2";
 constexpr unsigned long long kUnixEpochAsFileTime = 116444736000000000ull;
 constexpr unsigned long long kFileTimeUnitsPerSecond = 10000000ull;
 
@@ -23,6 +24,21 @@ bool is_blank_line(std::string_view line) {
   return line.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
+// The first character of a line past its indentation; Wine reads indented lines.
+char first_char(std::string_view line) {
+  size_t at = line.find_first_not_of(" \t");
+  return at == std::string_view::npos ? '\n' : line[at];
+}
+
+bool is_key_line(std::string_view line) { return first_char(line) == '['; }
+
+// A line without its indentation and line end.
+std::string_view trimmed(std::string_view line) {
+  size_t start = line.find_first_not_of(" \t");
+  size_t end = line.find_last_not_of(" \t\r\n");
+  return start == std::string_view::npos ? std::string_view() : line.substr(start, end + 1 - start);
+}
+
 // A trailing backslash continues hex data on the next line.
 bool continues(std::string_view line) {
   size_t last = line.find_last_not_of(" \t\r\n");
@@ -31,6 +47,7 @@ bool continues(std::string_view line) {
 
 // The key line's escaped name and, after it, an optional Unix time stamp.
 bool parse_key_line(std::string_view line, std::string_view& name_text, std::u16string& path) {
+  line.remove_prefix(std::min(line.find('['), line.size()));
   size_t pos = 1;
   if (!read_escaped(line, pos, ']', path)) return false;
   name_text = line.substr(1, pos - 2);
@@ -92,49 +109,97 @@ HiveKey::HiveKey(std::u16string path, unsigned long long now)
   touch(now);
 }
 
+HiveKey::HiveKey(HiveKey* owner, std::string_view source)
+    : path_(owner->path_), source_(source), owner_(owner) {
+  owner->later_blocks_.push_back(source);
+}
+
 void HiveKey::parse() {
   if (parsed_) return;
   parsed_ = true;
-  std::string_view text = source_;
+  parse_block(source_, true);
+  for (std::string_view block : later_blocks_) parse_block(block, false);
+  sort_values();
+}
+
+void HiveKey::parse_block(std::string_view text, bool first) {
   size_t pos = 0;
-  while (pos < text.size() && text[pos] != '[') pos = next_line(text, pos);
-  lead_ = std::string(text.substr(0, pos));
+  while (pos < text.size() && !is_key_line(text.substr(pos, next_line(text, pos) - pos))) {
+    pos = next_line(text, pos);
+  }
   size_t body = next_line(text, pos);
   std::string_view name_text;
   std::u16string unused_path;
-  well_formed_ = parse_key_line(text.substr(pos, body - pos), name_text, unused_path);
-  name_text_ = std::string(name_text);
-  key_line_ = std::string(text.substr(pos, body - pos));
+  bool key_ok = parse_key_line(text.substr(pos, body - pos), name_text, unused_path);
+  well_formed_ = well_formed_ && key_ok;
+  if (first) {
+    lead_ = std::string(text.substr(0, pos));
+    name_text_ = std::string(name_text);
+    key_line_ = std::string(text.substr(pos, body - pos));
+  }
   for (pos = body; pos < text.size();) {
     size_t start = pos;
-    char first = text[pos];
-    if (first == '"' || first == '@') {
+    std::string_view line = text.substr(start, next_line(text, start) - start);
+    char first_character = first_char(line);
+    if (first_character == '"' || first_character == '@') {
       HiveValue value;
       bool ok = parse_value(text, pos, value);
       well_formed_ = well_formed_ && ok;
       std::string raw(text.substr(start, pos - start));
       if (ok) {
-        lines_.push_back({KeyLine::kValue, std::move(raw), std::move(value)});
+        add_value({KeyLine::kValue, std::move(raw), std::move(value)});
       } else {
         lines_.push_back({KeyLine::kOther, std::move(raw), {}});
       }
       continue;
     }
     pos = next_line(text, pos);
-    std::string_view line = text.substr(start, pos - start);
-    if (line.substr(0, 6) == "#time=") {
-      last_write_ = std::strtoull(std::string(line.substr(6)).c_str(), nullptr, 16);
-      lines_.push_back({KeyLine::kTime, std::string(line), {}});
+    std::string_view content = trimmed(line);
+    if (content == "#link") is_link_ = true;
+    if (content.substr(0, 6) == "#time=") {
+      last_write_ = std::strtoull(std::string(content.substr(6)).c_str(), nullptr, 16);
+      if (first) lines_.push_back({KeyLine::kTime, std::string(line), {}});
     } else {
-      well_formed_ = well_formed_ && (first == '#' || first == ';' || is_blank_line(line));
-      lines_.push_back({KeyLine::kOther, std::string(line), {}});
+      well_formed_ =
+          well_formed_ && (first_character == '#' || first_character == ';' || is_blank_line(line));
+      if (first || !is_blank_line(line)) lines_.push_back({KeyLine::kOther, std::string(line), {}});
     }
   }
+}
+
+// A value named again replaces the earlier one, as the last of them wins in Wine.
+void HiveKey::add_value(KeyLine line) {
+  for (KeyLine& existing : lines_) {
+    if (existing.kind == KeyLine::kValue && names_equal(existing.value.name, line.value.name)) {
+      existing = std::move(line);
+      return;
+    }
+  }
+  lines_.push_back(std::move(line));
+}
+
+// Values in the order Wine lists them, each in a slot a value held.
+void HiveKey::sort_values() {
+  std::vector<KeyLine*> slots;
+  for (KeyLine& line : lines_) {
+    if (line.kind == KeyLine::kValue) slots.push_back(&line);
+  }
+  std::vector<KeyLine> values;
+  for (KeyLine* slot : slots) values.push_back(std::move(*slot));
+  std::stable_sort(values.begin(), values.end(), [](const KeyLine& a, const KeyLine& b) {
+    return compare_names_for_file(a.value.name, b.value.name) < 0;
+  });
+  for (size_t i = 0; i < slots.size(); ++i) *slots[i] = std::move(values[i]);
 }
 
 bool HiveKey::well_formed() {
   parse();
   return well_formed_;
+}
+
+bool HiveKey::is_link() {
+  parse();
+  return is_link_;
 }
 
 const HiveValue* HiveKey::find_value(std::u16string_view name) {
@@ -202,13 +267,31 @@ bool HiveKey::delete_value(std::u16string_view name, unsigned long long now) {
 void HiveKey::touch(unsigned long long now) {
   changed_ = true;
   last_write_ = now;
+  lead_ = "\n";
   key_line_ = key_line(name_text_, now);
+  // Written as Wine writes a key: its #time line first, its other # lines (#link, #class),
+  // then its values; no comments, blank lines or line-end carriage returns.
+  std::vector<KeyLine> lines;
+  lines.push_back({KeyLine::kTime, format_time_line(now), {}});
   for (KeyLine& line : lines_) {
-    if (line.kind == KeyLine::kTime) line.text = format_time_line(now);
+    std::string_view content = trimmed(line.text);
+    if (line.kind == KeyLine::kOther && !content.empty() && content.front() == '#') {
+      lines.push_back({KeyLine::kOther, std::string(content) + "\n", {}});
+    }
   }
+  for (KeyLine& line : lines_) {
+    if (line.kind != KeyLine::kValue) continue;
+    line.text = format_value(line.value);
+    lines.push_back(std::move(line));
+  }
+  lines_ = std::move(lines);
 }
 
 void HiveKey::append_text(std::string& out) const {
+  if (owner_ != nullptr) {
+    if (!owner_->changed_) out += source_;
+    return;
+  }
   if (!changed_) {
     out += source_;
     return;
@@ -224,7 +307,7 @@ std::unique_ptr<Hive> Hive::parse(std::string text) {
   std::unique_ptr<Hive> hive(new Hive());
   hive->source_ = std::move(text);
   std::string_view source = hive->source_;
-  hive->structure_ok_ = source.substr(0, kSignature.size()) == kSignature && source.back() == '\n';
+  hive->structure_ok_ = trimmed(source.substr(0, next_line(source, 0))) == kSignature;
   // A block starts with the blank lines before its key line.
   size_t block_start = std::string_view::npos;
   size_t after_content = 0;
@@ -248,11 +331,11 @@ std::unique_ptr<Hive> Hive::parse(std::string text) {
   for (size_t pos = 0; pos < source.size();) {
     size_t end = next_line(source, pos);
     std::string_view line = source.substr(pos, end - pos);
-    if (line[0] == '[') {
+    if (is_key_line(line) && !continued) {
       close_block(after_content);
       block_start = after_content;
-    } else if (block_start == std::string_view::npos && pos != 0 && line[0] != '#' &&
-               line[0] != ';' && !is_blank_line(line)) {
+    } else if (block_start == std::string_view::npos && pos != 0 && first_char(line) != '#' &&
+               first_char(line) != ';' && !is_blank_line(line)) {
       hive->structure_ok_ = false;
     }
     // A blank line that ends continued data belongs to its value, not to the next key's lead.
@@ -261,8 +344,20 @@ std::unique_ptr<Hive> Hive::parse(std::string text) {
     pos = end;
   }
   close_block(source.size());
-  for (auto& key : hive->keys_) hive->add_to_index(key.get());
+  hive->merge_repeated_blocks();
   return hive;
+}
+
+void Hive::merge_repeated_blocks() {
+  std::map<std::u16string, HiveKey*> first_blocks;
+  for (auto& key : keys_) {
+    auto [first, added] = first_blocks.emplace(fold_name(key->path()), key.get());
+    if (added) {
+      add_to_index(key.get());
+    } else {
+      key = std::make_unique<HiveKey>(first->second, key->source());
+    }
+  }
 }
 
 std::unique_ptr<Hive> Hive::create(std::string header) {
@@ -275,7 +370,8 @@ std::unique_ptr<Hive> Hive::create(std::string header) {
 bool Hive::well_formed() {
   if (!structure_ok_) return false;
   for (auto& key : keys_) {
-    if (!key->well_formed()) return false;
+    // A later block of a key is parsed with the key's first.
+    if (key->owner() == nullptr && !key->well_formed()) return false;
   }
   return true;
 }
@@ -299,6 +395,20 @@ bool Hive::exists(const std::u16string& folded) const {
   if (at != index_.end() && at->first == folded) return true;
   at = first_at_or_after(index_, prefix);
   return at != index_.end() && starts_with(at->first, prefix);
+}
+
+bool Hive::link_target(const std::u16string& folded, std::u16string& target) {
+  HiveKey* key = find(folded);
+  if (key == nullptr || !key->is_link()) return false;
+  target.clear();
+  const HiveValue* value = key->find_value(u"SymbolicLinkValue");
+  if (value != nullptr && value->type == REG_LINK) {
+    for (size_t i = 0; i + 1 < value->data.size(); i += 2) {
+      target.push_back(char16_t(static_cast<unsigned char>(value->data[i]) |
+                                static_cast<unsigned char>(value->data[i + 1]) << 8));
+    }
+  }
+  return true;
 }
 
 std::vector<std::u16string> Hive::sub_key_names(const std::u16string& folded) const {
@@ -341,7 +451,10 @@ bool Hive::remove_tree(const std::u16string& folded) {
   index_.erase(std::remove_if(index_.begin(), index_.end(), in_tree), index_.end());
   if (removed.empty()) return false;
   keys_.erase(std::remove_if(keys_.begin(), keys_.end(),
-                             [&](const auto& key) { return removed.count(key.get()) != 0; }),
+                             [&](const auto& key) {
+                               return removed.count(key.get()) != 0 ||
+                                      removed.count(key->owner()) != 0;
+                             }),
               keys_.end());
   key_set_version_ = new_key_set_version();
   return true;
@@ -381,7 +494,11 @@ HiveKey& Hive::obtain(const std::u16string& path, unsigned long long now) {
 std::string Hive::text() const {
   std::string out(header_);
   out.reserve(source_.size() + 4096);
-  for (const auto& key : keys_) key->append_text(out);
+  for (const auto& key : keys_) {
+    // A file whose last line has no newline gets one when a block follows it.
+    if (!out.empty() && out.back() != '\n') out += '\n';
+    key->append_text(out);
+  }
   return out;
 }
 

@@ -1,6 +1,9 @@
 // A registry hive file kept as its original text cut into blocks: the header, then one block
 // per key (the blank lines before its key line, the key line, its lines). A key is parsed
 // when first used; only keys that change are written anew, every other byte stays as read.
+// Read as Wine reads it: a key whose block appears more than once (in any letter case) is one
+// key, its values merged, the last of a repeated value winning; values are listed sorted.
+// A key that changes is written as Wine writes it: one block, values sorted, LF line ends.
 #pragma once
 
 #include <memory>
@@ -22,12 +25,19 @@ struct KeyLine {
 class HiveKey {
  public:
   HiveKey(std::u16string path, std::string_view source) : path_(std::move(path)), source_(source) {}
+  // A later block of the key `owner`: its values are `owner`'s, and its text goes with
+  // `owner`'s once that changes.
+  HiveKey(HiveKey* owner, std::string_view source);
   // A key that is not in the file yet.
   HiveKey(std::u16string path, unsigned long long now);
 
   const std::u16string& path() const { return path_; }
+  std::string_view source() const { return source_; }
+  HiveKey* owner() const { return owner_; }
   bool well_formed();
 
+  // A symbolic link: its block holds a #link line, and its SymbolicLinkValue names the target.
+  bool is_link();
   const HiveValue* find_value(std::u16string_view name);
   size_t value_count();
   const HiveValue* value_at(size_t index);
@@ -42,12 +52,18 @@ class HiveKey {
 
  private:
   void parse();
+  void parse_block(std::string_view text, bool first);
+  void add_value(KeyLine line);
+  void sort_values();
 
   std::u16string path_;
-  std::string_view source_;  // the block as read, while unchanged
+  std::string_view source_;   // the block as read, while unchanged
+  HiveKey* owner_ = nullptr;  // for a later block of a key
+  std::vector<std::string_view> later_blocks_;
   bool changed_ = false;
   bool parsed_ = false;
   bool well_formed_ = true;
+  bool is_link_ = false;
   std::string lead_;       // blank lines before the key line
   std::string name_text_;  // the escaped name as the file spells it
   std::string key_line_;
@@ -68,6 +84,9 @@ class Hive {
   // `folded` is a key path folded with fold_name, components joined by backslashes.
   HiveKey* find(const std::u16string& folded);
   bool exists(const std::u16string& folded) const;
+  // The target a symbolic-link key names (its SymbolicLinkValue as text; empty when it has
+  // none), or false when the key is not a link.
+  bool link_target(const std::u16string& folded, std::u16string& target);
   // The key, created (in the order Wine keeps keys) when missing; `path` gives the case of
   // the components not already in the hive.
   HiveKey& obtain(const std::u16string& path, unsigned long long now);
@@ -85,6 +104,7 @@ class Hive {
  private:
   Hive();
   void add_to_index(HiveKey* key);
+  void merge_repeated_blocks();
   std::u16string spelled_as_stored(const std::u16string& path) const;
 
   std::string source_;  // the file as read; blocks refer into it

@@ -146,11 +146,16 @@ bool read_type(std::string_view text, size_t& pos, DWORD& type) {
   return true;
 }
 
-// Comma-separated bytes, a trailing backslash continuing them on the next line.
+void skip_blanks(std::string_view text, size_t& pos) {
+  while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+}
+
+// Comma-separated bytes, blanks allowed around them, a trailing backslash continuing them on
+// the next line.
 bool read_hex_data(std::string_view text, size_t& pos, std::string& data) {
   size_t end = line_end(text, pos);
   while (true) {
-    while (pos < end && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+    skip_blanks(text, pos);
     if (pos < end && text[pos] == '\\' && only_blanks(text, pos + 1, end)) {
       if (end + 1 >= text.size()) return false;
       pos = end + 1;
@@ -164,9 +169,10 @@ bool read_hex_data(std::string_view text, size_t& pos, std::string& data) {
     ++pos;
     if (pos < end && hex_value(text[pos]) >= 0) byte = byte * 16 + hex_value(text[pos++]);
     data.push_back(char(byte));
+    skip_blanks(text, pos);
     if (pos < end && text[pos] == ',') {
       ++pos;
-    } else if (pos < end && text[pos] != '\r' && text[pos] != ' ' && text[pos] != '\\') {
+    } else if (pos < end && text[pos] != '\r' && text[pos] != '\\') {
       return false;
     }
   }
@@ -201,7 +207,12 @@ bool read_data(std::string_view text, size_t& pos, HiveValue& value) {
   }
   if (consume(text, pos, "dword:")) {
     value.type = REG_DWORD;
+    skip_blanks(text, pos);
     return read_dword(text, pos, value.data);
+  }
+  if (consume(text, pos, "str:")) {
+    value.type = REG_SZ;
+    return read_string_data(text, pos, value.data);
   }
   if (consume(text, pos, "str")) {
     return read_type(text, pos, value.type) && read_string_data(text, pos, value.data);
@@ -329,14 +340,20 @@ bool parse_value(std::string_view text, size_t& pos, HiveValue& value) {
   size_t start = pos;
   value = HiveValue();
   bool ok = false;
-  if (text[pos] == '@') {
+  skip_blanks(text, pos);
+  if (pos >= text.size()) {
+    ok = false;
+  } else if (text[pos] == '@') {
     ++pos;
     ok = true;
   } else if (text[pos] == '"') {
     ++pos;
     ok = read_escaped(text, pos, '"', value.name);
   }
-  ok = ok && consume(text, pos, "=") && read_data(text, pos, value);
+  if (ok) skip_blanks(text, pos);
+  ok = ok && consume(text, pos, "=");
+  if (ok) skip_blanks(text, pos);
+  ok = ok && read_data(text, pos, value);
   size_t end = line_end(text, pos);
   ok = ok && only_blanks(text, pos, end);
   if (!ok) end = line_end(text, start);

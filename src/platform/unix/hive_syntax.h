@@ -27,9 +27,10 @@ bool read_escaped(std::string_view text, size_t& pos, char end, std::u16string& 
 // One value entry in Wine's layout, ending with a newline.
 std::string format_value(const HiveValue& value);
 
-// Parses the value entry starting at `pos` (a line start), continuation lines included, and
-// leaves `pos` at the start of the next line. False when the entry is not well formed; `pos`
-// then skips the offending line.
+// Parses the value entry starting at `pos` (a line start), continuation lines included, as
+// Wine reads it: blanks at the line start, around `=`, after `dword:` and around hex bytes;
+// `str:"..."` is REG_SZ. Leaves `pos` at the start of the next line.
+// False when the entry is not well formed; `pos` then skips the offending line.
 bool parse_value(std::string_view text, size_t& pos, HiveValue& value);
 
 // The #time= line of a key, a FILETIME in hex.

@@ -32,7 +32,7 @@ class HiveTransaction {
       HiveCopy copy;
       std::string text;
       FileIdentity identity;
-      FileState state = read_file(hive_path(prefix_, id), text, identity);
+      FileState state = read_file(file_to_replace(hive_path(prefix_, id)), text, identity);
       if (state == FileState::kUnreadable) return ERROR_ACCESS_DENIED;
       if (!text.empty()) copy.hive = Hive::parse(std::move(text));
       copy.well_formed = copy.hive == nullptr || copy.hive->well_formed();
@@ -67,7 +67,8 @@ class HiveTransaction {
       auto found = copies_.find(id);
       if (found == copies_.end() || !found->second.changed) continue;
       FileIdentity written;
-      if (LONG status = replace_file(hive_path(prefix_, id), found->second.hive->text(), written)) {
+      std::string path = file_to_replace(hive_path(prefix_, id));
+      if (LONG status = replace_file(path, found->second.hive->text(), written)) {
         return status;
       }
     }
@@ -77,9 +78,9 @@ class HiveTransaction {
  private:
   LONG lock_all() {
     if (!locks_.empty()) return ERROR_SUCCESS;
-    if (!make_folders(prefix_)) return ERROR_ACCESS_DENIED;
+    if (!is_wine_prefix(prefix_)) return ERROR_PATH_NOT_FOUND;
     for (HiveId id : kLockOrder) {
-      locks_.push_back(std::make_unique<HiveLock>(hive_path(prefix_, id)));
+      locks_.push_back(std::make_unique<HiveLock>(file_to_replace(hive_path(prefix_, id))));
       if (!locks_.back()->held()) {
         locks_.clear();
         return ERROR_ACCESS_DENIED;

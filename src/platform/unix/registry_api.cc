@@ -5,6 +5,7 @@
 #include "hive_store.h"
 #include "key_handles.h"
 #include "key_listing.h"
+#include "link_resolution.h"
 #include "name_case.h"
 #include "registry_view.h"
 #include "win32_api.h"
@@ -63,13 +64,16 @@ void create_key(Hive& hive, const std::u16string& path, unsigned long long now) 
   if (!parent.empty()) hive.obtain(parent, now).touch(now);
 }
 
-LONG open_checked(HKEY parent_key, LPCWSTR sub_key, REGSAM access, KeyRef& child) {
+// The key a path names, links followed.
+LONG open_checked(HKEY parent_key, LPCWSTR sub_key, REGSAM access, registry_unix::LinkUse use,
+                  KeyRef& child) {
   auto parent = registry_unix::resolve_handle(parent_key);
   if (!parent) return ERROR_INVALID_HANDLE;
   LONG status = (access & KEY_WOW64_32KEY) != 0
                     ? registry_unix::sub_key_in_32bit_view(*parent, sub_key, child)
                     : registry_unix::sub_key_of(*parent, sub_key, child);
   if (status != ERROR_SUCCESS) return status;
+  if (LONG status = registry_unix::follow_links(child, use)) return status;
   // The view is decided as the key is found; the handle does not keep it.
   child.access = access & ~kViewFlags;
   return ERROR_SUCCESS;
@@ -81,7 +85,9 @@ LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR sub_key, DWORD, REGSAM access, PHKEY res
   if (result == nullptr) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
   KeyRef child;
-  if (LONG status = open_checked(key, sub_key, access, child)) return status;
+  if (LONG status = open_checked(key, sub_key, access, registry_unix::LinkUse::kOpen, child)) {
+    return status;
+  }
   LONG status = registry_unix::read_hive(child.hive, [&](Hive* hive) -> LONG {
     return key_exists(hive, child) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
   });
@@ -95,7 +101,9 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR sub_key, DWORD, LPWSTR, DWORD, REGSAM 
   *result = nullptr;
   auto parent = registry_unix::resolve_handle(key);
   KeyRef child;
-  if (LONG status = open_checked(key, sub_key, access, child)) return status;
+  if (LONG status = open_checked(key, sub_key, access, registry_unix::LinkUse::kCreate, child)) {
+    return status;
+  }
   bool existed = false;
   LONG status = registry_unix::read_hive(child.hive, [&](Hive* hive) -> LONG {
     existed = key_exists(hive, child);

@@ -194,6 +194,88 @@ TEST(HiveFormat, NewKeysGoWhereWineWritesThem) {
   }
 }
 
+// Text Wine reads (checked with `wine reg export` on such a file) and what it makes of it:
+// blanks around `=` and inside hex lists, str:"...", CRLF line ends, indented lines, a missing
+// final newline, a key block repeated in another case (merged, the last value winning), values
+// out of order (listed sorted).
+const std::string kOddHeader =
+    "WINE REGISTRY Version 2\r\n;; All keys relative to REGISTRY\\\\User\r\n";
+const std::string kOddBlocks =
+    "\r\n[Software\\\\Odd] 1700000000\r\n#time=1d9000000000000\r\n\"z\"=\"last\"\r\n"
+    "\"a\" = \"spaced\"\r\n\"b\"=str:\"strcolon\"\r\n\"c\"=hex:01, 02 ,03\r\n"
+    "  \"d\"=\"indented\"\r\n\"e\"=dword: 0000002a\r\n\"dup\"=\"first\"\r\n"
+    "\r\n  [Software\\\\Odd\\\\Indented] 1700000000\r\n\"i\"=\"in indented key\"\r\n"
+    "\r\n[software\\\\odd] 1700000000\r\n\"dup\"=\"second\"\r\n\"f\"=hex(2):41,00,\\\r\n  "
+    "42,00,00,00\r\n"
+    "\r\n[Software\\\\Other] 1700000000\r\n\"o\"=\"other\"\r\n"
+    "\r\n[Software\\\\Odd] 1700000000\r\n\"dup\"=\"third\"\r\n\"g\"=\"tail\"";
+
+TEST(HiveFormat, ReadsWhatWineReadsAsWineReadsIt) {
+  auto hive = Hive::parse(kOddHeader + kOddBlocks);
+  EXPECT_TRUE(hive->well_formed());
+  auto* odd = hive->find(u"SOFTWARE\\ODD");
+  ASSERT_NE(odd, nullptr);
+  const std::vector<std::pair<std::u16string, std::string>> expected = {
+      {u"a", bytes_of(u"spaced") + std::string(2, '\0')},
+      {u"b", bytes_of(u"strcolon") + std::string(2, '\0')},
+      {u"c", "\x01\x02\x03"},
+      {u"d", bytes_of(u"indented") + std::string(2, '\0')},
+      {u"dup", bytes_of(u"third") + std::string(2, '\0')},
+      {u"e", std::string("\x2a\0\0\0", 4)},
+      {u"f", bytes_of(u"AB") + std::string(2, '\0')},
+      {u"g", bytes_of(u"tail") + std::string(2, '\0')},
+      {u"z", bytes_of(u"last") + std::string(2, '\0')},
+  };
+  ASSERT_EQ(odd->value_count(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(odd->value_at(i)->name, expected[i].first) << i;
+    EXPECT_EQ(odd->value_at(i)->data, expected[i].second) << value_label(expected[i].first);
+  }
+  EXPECT_EQ(odd->find_value(u"b")->type, REG_SZ);
+  EXPECT_EQ(odd->find_value(u"f")->type, REG_EXPAND_SZ);
+  auto* indented = hive->find(u"SOFTWARE\\ODD\\INDENTED");
+  ASSERT_NE(indented, nullptr);
+  EXPECT_NE(indented->find_value(u"i"), nullptr);
+  EXPECT_EQ(hive->sub_key_names(u"SOFTWARE").size(), 2u);
+}
+
+TEST(HiveFormat, ARewriteKeepsOtherBlocksAndWritesTheChangedKeyAsWine) {
+  auto hive = Hive::parse(kOddHeader + kOddBlocks);
+  HiveValue value;
+  value.name = u"new";
+  value.type = REG_SZ;
+  value.data = bytes_of(u"n") + std::string(2, '\0');
+  hive->find(u"SOFTWARE\\OTHER")->set_value(value, 0x1d9000000000000ull);
+  std::string text = hive->text();
+  // Every block but the changed one stays byte for byte, CRLF and the missing final newline
+  // included.
+  EXPECT_EQ(text.find(kOddBlocks.substr(0, kOddBlocks.find("\r\n[Software\\\\Other]"))),
+            kOddHeader.size());
+  EXPECT_NE(text.find("\"dup\"=\"third\"\r\n\"g\"=\"tail\""), std::string::npos);
+  EXPECT_NE(text.find("[Software\\\\Other] "
+                      "1669292798\n#time=1d9000000000000\n\"new\"=\"n\"\n\"o\"=\"other\"\n"),
+            std::string::npos);
+  // Changing the repeated key writes it once, merged and sorted, with LF line ends.
+  hive->find(u"SOFTWARE\\ODD")->set_value(value, 0x1d9000000000000ull);
+  text = hive->text();
+  EXPECT_NE(
+      text.find("\n[Software\\\\Odd] 1669292798\n#time=1d9000000000000\n\"a\"=\"spaced\"\n"
+                "\"b\"=\"strcolon\"\n\"c\"=hex:01,02,03\n\"d\"=\"indented\"\n\"dup\"=\"third\"\n"
+                "\"e\"=dword:0000002a\n\"f\"=str(2):\"AB\"\n\"g\"=\"tail\"\n\"new\"=\"n\"\n"
+                "\"z\"=\"last\"\n"),
+      std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("[software\\\\odd]"), std::string::npos);
+  EXPECT_EQ(text.find("\"dup\"=\"first\""), std::string::npos);
+  EXPECT_NE(
+      text.find("\r\n  [Software\\\\Odd\\\\Indented] 1700000000\r\n\"i\"=\"in indented key\"\r\n"),
+      std::string::npos);
+  // What was written reads back the same.
+  auto again = Hive::parse(text);
+  EXPECT_TRUE(again->well_formed());
+  EXPECT_EQ(again->find(u"SOFTWARE\\ODD")->value_count(), 10u);
+}
+
 TEST(HiveFormat, HivesItDoesNotUnderstandWholeAreNotWritable) {
   const std::string good = "\n[Good] 1\n#time=1\n\"v\"=\"ok\"\n";
   const std::string header =
@@ -211,7 +293,6 @@ TEST(HiveFormat, HivesItDoesNotUnderstandWholeAreNotWritable) {
       header + good + "\"cut\"=hex:01,\\\n",
       header + good + "\"dw\"=dword:123456789\n",
       header + good + std::string("\x01\xff\0binary\n", 10),
-      header + good + "\"truncated\"=\"x\"",
   };
   for (const std::string& text : texts) {
     auto hive = Hive::parse(text);
