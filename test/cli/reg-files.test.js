@@ -13,10 +13,15 @@ const to = path.join(root, 'build', 'cli-reg-files-to');
 const file = path.join(root, 'build', 'cli-reg-files.reg');
 const key = 'HKEY_CURRENT_USER\\Software\\Example';
 
+// Both are Wine prefixes (they hold a system.reg); only the first has the example's user.reg.
 test.before(() => {
   for (const prefix of [from, to]) {
     fs.rmSync(prefix, { recursive: true, force: true });
     fs.mkdirSync(prefix, { recursive: true });
+    fs.copyFileSync(
+      path.join(root, 'examples', 'prefix', 'system.reg'),
+      path.join(prefix, 'system.reg'),
+    );
   }
   fs.copyFileSync(path.join(root, 'examples', 'prefix', 'user.reg'), path.join(from, 'user.reg'));
 });
