@@ -35,7 +35,7 @@ const missing = Object.keys(registry).filter((name) => !named.includes(name));
 check('esm', [
   ['getString', text, 'Hello from the example prefix'],
   ['getUInt32', count, 3],
-  ['names listed', names.join(), 'Height_h3054065626,Width_h226981187,Title_h227868805'],
+  ['names listed', names.join(), 'Height_h3054065626,Title_h227868805,Width_h226981187'],
   ['the writes', written.join(), 'true,true,true,true'],
   ['the number written', registry.getUInt32(key, 'Retries', 0), 4],
   ['getRegistryKeyName', getRegistryKeyName('Height'), 'Height_h3054065626'],
