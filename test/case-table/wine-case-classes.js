@@ -4,7 +4,7 @@
 // registry takes for the same name. One value is written per code unit, named by it; a unit
 // that names a value already there appends itself to that value's data, so each value ends up
 // holding its whole class. Prints the classes of more than one unit, one a line, as hex.
-const registry = require('../../lib/native').loadNative('registry.node');
+const registry = require('../../lib/native').loadNative('registry');
 
 const key = `HKEY_CURRENT_USER\\Software\\registry-addon-case-classes-${process.pid}`;
 const isSurrogate = (unit) => unit >= 0xd800 && unit <= 0xdfff;

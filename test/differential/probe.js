@@ -5,7 +5,7 @@
 // Node.js and by Windows Node.js under Wine; run.js compares the two files.
 const fs = require('node:fs');
 const { getString, getUInt32, getKeyValues } =
-  require('../../lib/native').loadNative('registry.node');
+  require('../../lib/native').loadNative('registry');
 
 const [callsFile, outFile] = process.argv.slice(2);
 const { paths } = JSON.parse(fs.readFileSync(callsFile, 'utf8'));

@@ -184,7 +184,7 @@ function oddSyntax(node, callsFile) {
     );
     agreed = agreed && mismatches === 0;
     if (round.startsWith('as')) {
-      const write = `require('./lib/native').loadNative('registry.node').setString(${JSON.stringify(key)}, 'written', 'by Linux') || process.exit(1)`;
+      const write = `require('./lib/native').loadNative('registry').setString(${JSON.stringify(key)}, 'written', 'by Linux') || process.exit(1)`;
       run(process.execPath, ['-e', write], { env: { ...process.env, WINEPREFIX: prefix } });
     }
   }
