@@ -16,7 +16,7 @@ const { writeHiveSeeds } = require('./hive-seeds');
 const root = path.join(__dirname, '..', '..');
 const here = __dirname;
 const buildDir = path.join(root, 'build', 'fuzz');
-const targets = ['hive', 'text', 'paths'];
+const targets = ['hive', 'text', 'paths', 'reg'];
 
 function parseArguments(argv) {
   const options = { limit: '-max_total_time=20', targets: [] };
