@@ -3,22 +3,8 @@
 // Typed data on the command line: parsed from one argument by type, and shown as text or JSON.
 // Numbers are decimal or 0x hexadecimal; a REG_MULTI_SZ is a JSON array of strings; bytes are
 // hexadecimal, optionally separated by spaces or commas.
+const { typeNames } = require('../keys/value-types');
 const { UsageError } = require('./usage-error');
-
-const typeNames = [
-  'REG_NONE',
-  'REG_SZ',
-  'REG_EXPAND_SZ',
-  'REG_BINARY',
-  'REG_DWORD',
-  'REG_DWORD_BIG_ENDIAN',
-  'REG_LINK',
-  'REG_MULTI_SZ',
-  'REG_RESOURCE_LIST',
-  'REG_FULL_RESOURCE_DESCRIPTOR',
-  'REG_RESOURCE_REQUIREMENTS_LIST',
-  'REG_QWORD',
-];
 
 // A type name in any letter case, with or without REG_, or a type number.
 function parseType(text) {

@@ -47,4 +47,4 @@ function describe(value) {
   return typeof value === 'object' ? 'an object' : typeof value;
 }
 
-module.exports = { typeName, typeNumber, describe };
+module.exports = { typeNames, typeName, typeNumber, describe };

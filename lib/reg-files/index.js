@@ -43,60 +43,83 @@ function pairs(flat) {
   return list;
 }
 
+// What an import did, from the module's four lists.
+function importSummary([keysCreated, keysRemoved, valuesWritten, valuesRemoved]) {
+  return {
+    keysCreated,
+    keysRemoved,
+    valuesWritten: pairs(valuesWritten),
+    valuesRemoved: pairs(valuesRemoved),
+  };
+}
+
+// The error a failed import or export throws: a parse error with its line, a RegistryError for
+// a registry failure, anything else as it is.
+function regFileError(error, source, call) {
+  if (typeof error.line === 'number') return parseError(error, source, call);
+  return isRegistryFailure(error) ? registryError(error, error.path ?? source) : error;
+}
+
+// A text as the bytes of a UTF-16LE file: UTF-16 carries every code unit of the string,
+// unpaired surrogates included.
+function textBytes(text) {
+  return Buffer.concat([utf16Mark, Buffer.from(text, 'utf16le')]);
+}
+
+function checkFileArgument(file, optional) {
+  if (typeof file === 'string' || (optional && file === undefined)) return;
+  const expected = optional ? 'a string or undefined' : 'a string';
+  throw new TypeError(`file must be ${expected}: got ${describe(file)}`);
+}
+
+function checkTextArgument(text) {
+  if (typeof text !== 'string') throw new TypeError(`text must be a string: got ${describe(text)}`);
+}
+
 function regFileFunctions(native) {
   function importBytes(bytes, source, call, options) {
     const { view } = readOptions(options, []);
-    let done;
     try {
-      done = native.importRegFile(bytes, view);
+      return importSummary(native.importRegFile(bytes, view));
     } catch (error) {
-      if (typeof error.line === 'number') throw parseError(error, source, call);
-      throw isRegistryFailure(error) ? registryError(error, error.path ?? source) : error;
+      throw regFileError(error, source, call);
     }
-    const [keysCreated, keysRemoved, valuesWritten, valuesRemoved] = done;
-    return {
-      keysCreated,
-      keysRemoved,
-      valuesWritten: pairs(valuesWritten),
-      valuesRemoved: pairs(valuesRemoved),
-    };
   }
 
   return {
     exportKey(path, file, options) {
-      if (file !== undefined && typeof file !== 'string') {
-        throw new TypeError(`file must be a string or undefined: got ${describe(file)}`);
-      }
+      checkFileArgument(file, true);
       const { view } = readOptions(options, ['format']);
       const regedit4 = readFormat(options);
       let bytes;
       try {
         bytes = native.exportKey(path, view, regedit4);
       } catch (error) {
-        throw isRegistryFailure(error) ? registryError(error, error.path ?? path) : error;
+        throw regFileError(error, path, 'exportKey');
       }
       if (file === undefined) return fileText(bytes);
       fs.writeFileSync(file, bytes);
       return undefined;
     },
     importFile(file, options) {
-      if (typeof file !== 'string')
-        throw new TypeError(`file must be a string: got ${describe(file)}`);
+      checkFileArgument(file, false);
       return importBytes(fs.readFileSync(file), file, 'importFile', options);
     },
     importText(text, options) {
-      if (typeof text !== 'string')
-        throw new TypeError(`text must be a string: got ${describe(text)}`);
-      // UTF-16 carries every code unit of the string, unpaired surrogates included.
-      return importBytes(
-        Buffer.concat([utf16Mark, Buffer.from(text, 'utf16le')]),
-        '(text)',
-        'importText',
-        options,
-      );
+      checkTextArgument(text);
+      return importBytes(textBytes(text), '(text)', 'importText', options);
     },
   };
 }
 
 // The helpers are shared with the Promise variants (lib/promises).
-module.exports = { regFileFunctions, readFormat, fileText, parseError, pairs };
+module.exports = {
+  regFileFunctions,
+  readFormat,
+  fileText,
+  importSummary,
+  regFileError,
+  textBytes,
+  checkFileArgument,
+  checkTextArgument,
+};
