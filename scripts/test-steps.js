@@ -22,6 +22,11 @@ const memoryCheckCalls = ['--calls', '20000', '--write-calls', '2000'];
 const node = process.execPath;
 // Watchers opened and closed per target: the full 10,000 take about 50 s under Wine.
 const watchLoopCount = ['--count', '1000'];
+// LeakSanitizer's tracer itself crashes now and then ("Tracer caught signal 11", about one run
+// in four here) in a process whose libuv pool threads are busy at exit, as these files leave
+// them. They run with AddressSanitizer and UBSan alone; valgrind (npm run test:valgrind) looks
+// for their leaks.
+const poolThreadFiles = /[\\/](promises|watch)\.test\.js$/;
 
 // The Windows build, and a prefix Wine made holding the fixture; returns node.exe, or null.
 function windowsSetup({ run }) {
@@ -91,14 +96,26 @@ const steps = [
     run({ run }) {
       const buildDir = buildInstrumented('sanitized');
       if (!buildDir) return false;
-      return run(
+      const env = sanitizedEnvironment(buildDir);
+      const files = testFiles('test/js', 'test/cli');
+      const leakChecked = run(
         'JavaScript suite and CLI tests, sanitized build',
         node,
-        ['--test', ...testFiles('test/js', 'test/cli')],
+        ['--test', ...files.filter((file) => !poolThreadFiles.test(file))],
+        { env },
+      );
+      const poolThreads = run(
+        'promise and watch tests, sanitized build without the leak check',
+        node,
+        ['--test', ...files.filter((file) => poolThreadFiles.test(file))],
         {
-          env: sanitizedEnvironment(buildDir),
+          env: {
+            ...env,
+            ASAN_OPTIONS: env.ASAN_OPTIONS.replace('detect_leaks=1', 'detect_leaks=0'),
+          },
         },
       );
+      return leakChecked && poolThreads;
     },
   },
   {
