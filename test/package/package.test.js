@@ -98,6 +98,7 @@ test(
     for (const file of [
       'package.json',
       'README.md',
+      'docs/api.md',
       'index.js',
       'index.d.ts',
       'bin/registry-addon.js',
