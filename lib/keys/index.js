@@ -5,7 +5,8 @@
 // thrown as RegistryError.
 const { readOptions } = require('./options');
 const { encodeData } = require('./encode-data');
-const { typeName, typeNumber } = require('./value-types');
+const { typeNumber } = require('./value-types');
+const { namedValues, typedValue, keyInformation } = require('./results');
 const { registryError, isRegistryFailure } = require('./registry-error');
 
 function keyFunctions(native) {
@@ -25,24 +26,15 @@ function keyFunctions(native) {
     },
     listValues(path, options) {
       const { view } = readOptions(options, []);
-      const flat = run(path, () => native.listValues(path, view));
-      if (flat === undefined) return undefined;
-      const values = new Array(flat.length / 3);
-      for (let i = 0, at = 0; at < flat.length; ++i, at += 3) {
-        values[i] = { name: flat[at], type: typeName(flat[at + 1]), data: flat[at + 2] };
-      }
-      return values;
+      return namedValues(run(path, () => native.listValues(path, view)));
     },
     readValue(path, name, options) {
       const { view, expand } = readOptions(options, ['expand']);
-      const found = run(path, () => native.readValue(path, name, view, expand));
-      return found === undefined ? undefined : { type: typeName(found[0]), data: found[1] };
+      return typedValue(run(path, () => native.readValue(path, name, view, expand)));
     },
     keyInfo(path, options) {
       const { view } = readOptions(options, []);
-      const info = run(path, () => native.keyInfo(path, view));
-      if (info === undefined) return undefined;
-      return { subKeys: info[0], values: info[1], lastWriteTime: new Date(info[2]) };
+      return keyInformation(run(path, () => native.keyInfo(path, view)));
     },
     createKey(path, options) {
       const { view } = readOptions(options, []);

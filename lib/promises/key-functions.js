@@ -6,26 +6,9 @@
 // functions give, and registry failures reject with the same RegistryError.
 const { readOptions } = require('../keys/options');
 const { encodeData } = require('../keys/encode-data');
-const { typeName, typeNumber } = require('../keys/value-types');
+const { typeNumber } = require('../keys/value-types');
+const { namedValues, typedValue, keyInformation } = require('../keys/results');
 const { registryError, isRegistryFailure } = require('../keys/registry-error');
-
-function namedValues(flat) {
-  if (flat === undefined) return undefined;
-  const values = new Array(flat.length / 3);
-  for (let i = 0, at = 0; at < flat.length; ++i, at += 3) {
-    values[i] = { name: flat[at], type: typeName(flat[at + 1]), data: flat[at + 2] };
-  }
-  return values;
-}
-
-function typedValue(found) {
-  return found === undefined ? undefined : { type: typeName(found[0]), data: found[1] };
-}
-
-function keyInformation(info) {
-  if (info === undefined) return undefined;
-  return { subKeys: info[0], values: info[1], lastWriteTime: new Date(info[2]) };
-}
 
 function keyPromises(native) {
   // The native call's Promise, its failures reported about `path`.
