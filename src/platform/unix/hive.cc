@@ -136,12 +136,13 @@ HiveKey::HiveKey(HiveKey* owner, std::string_view source)
 void HiveKey::parse() {
   if (parsed_) return;
   parsed_ = true;
-  parse_block(source_, true);
-  for (std::string_view block : later_blocks_) parse_block(block, false);
+  ValueSlots slots;
+  parse_block(source_, true, slots);
+  for (std::string_view block : later_blocks_) parse_block(block, false, slots);
   sort_values();
 }
 
-void HiveKey::parse_block(std::string_view text, bool first) {
+void HiveKey::parse_block(std::string_view text, bool first, ValueSlots& slots) {
   size_t pos = 0;
   while (pos < text.size() && !is_key_line(text.substr(pos, next_line(text, pos) - pos))) {
     pos = next_line(text, pos);
@@ -169,7 +170,7 @@ void HiveKey::parse_block(std::string_view text, bool first) {
       std::string raw(text.substr(start, pos - start));
       wine_shaped_ = wine_shaped_ && value_as_wine_writes(raw);
       if (ok) {
-        add_value({KeyLine::kValue, std::move(raw), std::move(value)});
+        add_value({KeyLine::kValue, std::move(raw), std::move(value)}, slots);
       } else {
         lines_.push_back({KeyLine::kOther, std::move(raw), {}});
       }
@@ -191,15 +192,14 @@ void HiveKey::parse_block(std::string_view text, bool first) {
 }
 
 // A value named again replaces the earlier one, as the last of them wins in Wine.
-void HiveKey::add_value(KeyLine line) {
-  for (KeyLine& existing : lines_) {
-    if (existing.kind == KeyLine::kValue && names_equal(existing.value.name, line.value.name)) {
-      existing = std::move(line);
-      wine_shaped_ = false;
-      return;
-    }
+void HiveKey::add_value(KeyLine line, ValueSlots& slots) {
+  auto [slot, added] = slots.try_emplace(fold_name(line.value.name), lines_.size());
+  if (added) {
+    lines_.push_back(std::move(line));
+    return;
   }
-  lines_.push_back(std::move(line));
+  lines_[slot->second] = std::move(line);
+  wine_shaped_ = false;
 }
 
 // Values in the order Wine lists them, each in a slot a value held.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -51,9 +52,12 @@ class HiveKey {
   void append_text(std::string& out) const;
 
  private:
+  // The line each value name (folded) holds while the key's blocks are parsed.
+  using ValueSlots = std::unordered_map<std::u16string, size_t>;
+
   void parse();
-  void parse_block(std::string_view text, bool first);
-  void add_value(KeyLine line);
+  void parse_block(std::string_view text, bool first, ValueSlots& slots);
+  void add_value(KeyLine line, ValueSlots& slots);
   void sort_values();
 
   std::u16string path_;
