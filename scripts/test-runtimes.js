@@ -33,13 +33,14 @@ const runtimes = [
   })),
   {
     // Without binfmt_misc the kernel cannot start an arm64 program: node --test, which starts
-    // one process per file, cannot run here, and neither can concurrent-writes.test.js, which
-    // starts writers with process.execPath. Each other file runs in one process of its own.
+    // one process per file, cannot run here, and neither can the files that start node
+    // themselves with process.execPath (concurrent writers, another process changing a watched
+    // key). Each other file runs in one process of its own.
     name: 'node 20.20.2 linux-arm64 under qemu',
     platform: 'linux-arm64',
     eachFile: true,
     command: (file) => [...qemuArm64, node('20.20.2', 'arm64'), file],
-    files: without('concurrent-writes'),
+    files: without('concurrent-writes', 'watch'),
   },
   {
     // Bun's require() of a module file adds an `exports` key to its exports object, and a
@@ -47,15 +48,23 @@ const runtimes = [
     // seen (the files that set it), and read.test.js's variables are set beforehand.
     name: 'bun 1.4.5',
     platform: 'linux-x64',
-    env: { REGISTRY_ADDON_TEST_VAR: 'expanded', REGISTRY_ADDON_LONG_VAR: 'L'.repeat(3000) },
+    env: {
+      REGISTRY_ADDON_TEST_VAR: 'expanded',
+      REGISTRY_ADDON_LONG_VAR: 'L'.repeat(3000),
+      REGISTRY_ADDON_HUGE_VAR: 'H'.repeat(20000),
+    },
     command: () => [
       packagedProgram('@oven/bun-linux-x64', '1.4.5', 'bin/bun'),
       'test',
       '--timeout',
       '120000',
-      ...without('exports', 'wineserver', 'keys-wineserver', 'keys-hostile-input').map(
-        (file) => `./${file}`,
-      ),
+      ...without(
+        'exports',
+        'wineserver',
+        'keys-wineserver',
+        'keys-hostile-input',
+        'keys-view-links',
+      ).map((file) => `./${file}`),
     ],
   },
   {
