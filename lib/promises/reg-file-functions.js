@@ -10,7 +10,8 @@ const {
   readFormat,
   fileText,
   importSummary,
-  regFileError,
+  exportError,
+  importError,
   textBytes,
   checkFileArgument,
   checkTextArgument,
@@ -23,7 +24,7 @@ function regFilePromises(native) {
     try {
       return importSummary(await native.importRegFile(data, view));
     } catch (error) {
-      throw regFileError(error, source, call);
+      throw importError(error, source, call);
     }
   }
 
@@ -33,7 +34,7 @@ function regFilePromises(native) {
       const { view } = readOptions(options, ['format']);
       const regedit4 = readFormat(options);
       const exported = native.exportKey(path, view, regedit4).catch((error) => {
-        throw regFileError(error, path, 'exportKey');
+        throw exportError(error, path);
       });
       return exported.then((bytes) =>
         file === undefined ? fileText(bytes) : fs.writeFile(file, bytes).then(() => undefined),

@@ -53,11 +53,21 @@ function importSummary([keysCreated, keysRemoved, valuesWritten, valuesRemoved])
   };
 }
 
-// The error a failed import or export throws: a parse error with its line, a RegistryError for
-// a registry failure, anything else as it is.
-function regFileError(error, source, call) {
-  if (typeof error.line === 'number') return parseError(error, source, call);
-  return isRegistryFailure(error) ? registryError(error, error.path ?? source) : error;
+// The error a failed export throws: a RegistryError for a registry failure, anything else as it
+// is.
+function exportError(error, path) {
+  return isRegistryFailure(error) ? registryError(error, error.path ?? path) : error;
+}
+
+// The error a failed import throws: a RegistryError for a registry failure, a parse error with
+// its line for a file that does not parse (a plain Error with a line; some runtimes give every
+// error a line, so the registry failure is told first and argument errors keep their type).
+function importError(error, source, call) {
+  if (isRegistryFailure(error)) return registryError(error, error.path ?? source);
+  if (error.constructor === Error && typeof error.line === 'number') {
+    return parseError(error, source, call);
+  }
+  return error;
 }
 
 // A text as the bytes of a UTF-16LE file: UTF-16 carries every code unit of the string,
@@ -82,7 +92,7 @@ function regFileFunctions(native) {
     try {
       return importSummary(native.importRegFile(bytes, view));
     } catch (error) {
-      throw regFileError(error, source, call);
+      throw importError(error, source, call);
     }
   }
 
@@ -95,7 +105,7 @@ function regFileFunctions(native) {
       try {
         bytes = native.exportKey(path, view, regedit4);
       } catch (error) {
-        throw regFileError(error, path, 'exportKey');
+        throw exportError(error, path);
       }
       if (file === undefined) return fileText(bytes);
       fs.writeFileSync(file, bytes);
@@ -118,7 +128,8 @@ module.exports = {
   readFormat,
   fileText,
   importSummary,
-  regFileError,
+  exportError,
+  importError,
   textBytes,
   checkFileArgument,
   checkTextArgument,
