@@ -5,12 +5,13 @@ const { keyFunctions } = require('./lib/keys');
 const { regFileFunctions } = require('./lib/reg-files');
 const { RegistryError } = require('./lib/keys/registry-error');
 
+const registry = loadNative('registry');
 const keys = loadNative('registry_keys');
 
 // The eight functions of registry.node, then the key functions and the .reg file functions of
 // registry_keys.node.
 module.exports = {
-  ...loadNative('registry'),
+  ...registry,
   ...keyFunctions(keys),
   ...regFileFunctions(keys),
   RegistryError,
