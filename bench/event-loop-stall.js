@@ -11,9 +11,11 @@
 //
 // On Linux it reads the prefix in WINEPREFIX (build/bench-stall-prefix when unset); --wine runs
 // the same script in Windows Node.js under Wine instead.
+const fs = require('node:fs');
 const path = require('node:path');
 const { monitorEventLoopDelay } = require('node:perf_hooks');
 const { median } = require('./measure');
+const { hiveHeader } = require('../test/fixtures/wine-hive');
 
 const root = path.join(__dirname, '..');
 const flag = (name, fallback) => {
@@ -56,7 +58,12 @@ async function sampled(work) {
 
 async function main() {
   if (process.platform === 'linux' && !process.env.WINEPREFIX) {
-    process.env.WINEPREFIX = path.join(root, 'build', 'bench-stall-prefix');
+    // A folder is a Wine prefix when it holds system.reg.
+    const prefix = path.join(root, 'build', 'bench-stall-prefix');
+    const systemHive = path.join(prefix, 'system.reg');
+    fs.mkdirSync(prefix, { recursive: true });
+    if (!fs.existsSync(systemHive)) fs.writeFileSync(systemHive, hiveHeader('system.reg'));
+    process.env.WINEPREFIX = prefix;
   }
   const registry = require('..');
   const { promises } = registry;

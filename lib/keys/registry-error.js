@@ -3,6 +3,7 @@
 // The error a registry failure other than "not there" throws.
 const codes = new Map([
   [2, ['ERROR_FILE_NOT_FOUND', 'The key or value does not exist']],
+  [3, ['ERROR_PATH_NOT_FOUND', 'The path does not exist']],
   [5, ['ERROR_ACCESS_DENIED', 'Access is denied']],
   [6, ['ERROR_INVALID_HANDLE', 'The key handle is not valid']],
   [8, ['ERROR_NOT_ENOUGH_MEMORY', 'Not enough memory']],
@@ -37,9 +38,13 @@ class RegistryError extends Error {
   }
 }
 
+// The prefix the Linux layer uses: WINEPREFIX, else ~/.wine.
+function winePrefix() {
+  return process.env.WINEPREFIX || require('node:path').join(require('node:os').homedir(), '.wine');
+}
+
 function wineserverAdvice(path) {
-  const prefix =
-    process.env.WINEPREFIX || require('node:path').join(require('node:os').homedir(), '.wine');
+  const prefix = winePrefix();
   return (
     `Cannot write ${path}: a wineserver is running for the Wine prefix ${prefix}, and the registry ` +
     `files are written only while none runs. Stop it (WINEPREFIX=${prefix} wineserver -k) or wait ` +
@@ -63,6 +68,8 @@ function registryError(error, path) {
     message = `Cannot remove ${shown(path)}: it has sub-keys, or access is denied; pass { recursive: true } to remove its whole tree (${syscall} ${code})`;
   } else if (errno === 32 && process.platform === 'linux') {
     message = `${wineserverAdvice(shown(path))} (${syscall} ${code})`;
+  } else if (errno === 3 && process.platform === 'linux') {
+    message = `Cannot write ${shown(path)}: ${winePrefix()} is not a Wine prefix (it holds no system.reg) (${syscall} ${code})`;
   }
   return new RegistryError(message, { code, errno, syscall, path });
 }
