@@ -238,7 +238,7 @@ const steps = [
     tools: ['cmake', ...mingw, 'readelf', 'llvm-objdump'],
     run: ({ run }) =>
       run('prebuilt modules', node, ['scripts/prebuild.js']) &&
-      run('prebuilt module files', node, ['--test', ...testFiles('test/prebuilds')]),
+      run('prebuilt module files', node, ['--test', ...testFiles('test/prebuild-files')]),
   },
   {
     name: 'runtimes',
