@@ -14,9 +14,11 @@ bool writeValue(HKEY root, const WCHAR* subKey, const WCHAR* valueName, DWORD ty
 bool deleteValue(HKEY root, const WCHAR* subKey, const WCHAR* valueName) {
   OpenKey key;
   LSTATUS status = openWithViewRetry(key, root, subKey, KEY_SET_VALUE);
-  // A key that is missing, or whose path cannot name a key at all, holds no value.
+  // A key that is missing, or whose path cannot name a key at all (a leading backslash, a
+  // name too long, a loop of links), holds no value.
   if (status != ERROR_SUCCESS) {
-    return status == ERROR_FILE_NOT_FOUND || status == ERROR_INVALID_PARAMETER;
+    return status == ERROR_FILE_NOT_FOUND || status == ERROR_INVALID_PARAMETER ||
+           status == ERROR_BAD_PATHNAME;
   }
   status = RegDeleteValueW(key.get(), valueName);
   return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;

@@ -17,7 +17,9 @@ const window = `${key}\\Window`;
 test.beforeEach(() => {
   fs.rmSync(prefix, { recursive: true, force: true });
   fs.mkdirSync(prefix, { recursive: true });
-  fs.copyFileSync(path.join(root, 'examples', 'prefix', 'user.reg'), hive);
+  for (const file of ['user.reg', 'system.reg']) {
+    fs.copyFileSync(path.join(root, 'examples', 'prefix', file), path.join(prefix, file));
+  }
 });
 
 const cli = (...args) => runCli(prefix, args);

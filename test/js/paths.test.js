@@ -36,3 +36,21 @@ test('very long paths and unpaired surrogates give the documented results', () =
   // A lone surrogate arrives as U+FFFD, in names and data alike.
   assert.equal(getString(lone, 'name \ufffd', DEFAULT), 'data \ufffd');
 });
+
+test('repeated and trailing backslashes inside the sub-key path act as one, as in Wine', () => {
+  const odd = `HKEY_CURRENT_USER\\Software\\\\${fixtureKey.replace(/^Software\\/, '')}\\\\read\\\\`;
+  assert.equal(getString(odd, 'sz', DEFAULT), 'abc');
+  assert.deepEqual(getKeyValues(odd)[0].includes('sz'), true);
+  const written = `HKEY_CURRENT_USER\\${fixtureKey}\\\\written\\\\doubled-${process.pid}\\\\`;
+  assert.equal(setString(written, 'v', 'one'), true);
+  assert.equal(getString(`HKEY_CURRENT_USER\\${fixtureKey}\\written\\doubled-${process.pid}`, 'v', DEFAULT), 'one');
+  assert.equal(deleteKey(written, 'v'), true);
+  assert.equal(getString(written, 'v', DEFAULT), DEFAULT);
+});
+
+test('deleteKey on a path that can name no key reports the value gone', () => {
+  // A sub-key path that begins with a backslash names no key on either target.
+  assert.equal(getString(`HKEY_CURRENT_USER\\\\${fixtureKey}\\read`, 'sz', DEFAULT), DEFAULT);
+  assert.equal(deleteKey(`HKEY_CURRENT_USER\\\\${fixtureKey}\\read`, 'sz'), true);
+  assert.equal(getString(`HKEY_CURRENT_USER\\${fixtureKey}\\read`, 'sz', DEFAULT), 'abc');
+});

@@ -10,6 +10,7 @@ const DEFAULT = '<default>';
 
 process.env.REGISTRY_ADDON_TEST_VAR = 'expanded';
 process.env.REGISTRY_ADDON_LONG_VAR = 'L'.repeat(3000);
+process.env.REGISTRY_ADDON_HUGE_VAR = 'H'.repeat(20000);
 delete process.env.REGISTRY_ADDON_UNSET_VAR;
 
 test('getString reads string values by type and size', () => {
@@ -32,6 +33,8 @@ test('getString reads string values by type and size', () => {
     ['expand_nul_inside', 'expanded'],
     // An expansion longer than the first buffer is expanded again, whole.
     ['expand_long', `${'L'.repeat(3000)}!`],
+    // Both targets stop an expansion at 32767 code units, the terminator included.
+    ['expand_huge', 'H'.repeat(32766)],
     ['expand_one_byte', ''],
     ['expand_empty', DEFAULT],
     ['dword', DEFAULT],

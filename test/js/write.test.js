@@ -93,3 +93,21 @@ test('a failed argument conversion writes nothing', () => {
   );
   assert.equal(getString(written, 'text', ''), 'h\u00e9llo \u{1F600}');
 });
+
+test('names match without regard to case by the letters Wine pairs, and only those', () => {
+  const key = `HKEY_CURRENT_USER\\${fixtureKey}\\written\\case-${process.pid}`;
+  // Each pair names one value.
+  for (const [small, capital] of [['a', 'A'], ['\u00e9', '\u00c9'], ['\u03c3', '\u03a3'], ['\u0436', '\u0416'], ['\u01c6', '\u01c4']]) {
+    assert.equal(setString(key, small, 'small'), true);
+    assert.equal(setString(key, capital, 'capital'), true);
+    assert.equal(getString(key, small, '<default>'), 'capital', small);
+  }
+  // A letter whose capital maps back to another letter is a name of its own (µ/Μ, ı/I, ſ/S,
+  // ς/Σ, ǅ/Ǆ, ϐ/Β, ᲀ/В, ι/Ι, K/Kelvin sign).
+  for (const [odd, capital] of [['\u00b5', '\u039c'], ['\u0131', 'I'], ['\u017f', 'S'], ['\u03c2', '\u03a3'], ['\u01c5', '\u01c4'], ['\u03d0', '\u0392'], ['\u1c80', '\u0412'], ['\u1fbe', '\u0399'], ['\u212a', 'K']]) {
+    assert.equal(setString(key, capital, 'capital'), true);
+    assert.equal(setString(key, odd, 'odd'), true);
+    assert.equal(getString(key, capital, '<default>'), 'capital', odd);
+    assert.equal(getString(key, odd, '<default>'), 'odd', odd);
+  }
+});

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 namespace soak {
 
@@ -54,6 +55,9 @@ std::string make_scratch_prefix(const std::string& label) {
   std::string pattern = std::string(SOAK_SCRATCH_ROOT) + "/" + label + "-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) fail("cannot make a scratch prefix " + pattern);
   setenv("WINEPREFIX", pattern.c_str(), 1);
+  // A folder is a prefix when it holds system.reg.
+  std::ofstream(pattern + "/system.reg", std::ios::binary)
+      << "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n#arch=win64\n";
   return pattern;
 }
 

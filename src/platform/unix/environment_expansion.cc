@@ -13,6 +13,10 @@ extern char** environ;
 
 namespace {
 
+// Windows and Wine write at most this many code units of an expansion, its NUL included, and
+// report the whole size needed all the same.
+constexpr size_t kMaxExpansionUnits = 32767;
+
 // The value of a variable, its name matched without regard to case as on Windows; an exact
 // match wins over one that differs in case.
 std::optional<std::u16string> find_variable(std::u16string_view name) {
@@ -62,8 +66,8 @@ DWORD ExpandEnvironmentStringsW(LPCWSTR source, LPWSTR target, DWORD target_size
   std::u16string expanded = expand(source);
   DWORD needed = static_cast<DWORD>(expanded.size() + 1);
   if (target != nullptr && target_size > 0) {
-    // What fits is written, always terminated, never past the buffer.
-    size_t count = std::min<size_t>(expanded.size(), target_size - 1);
+    // What fits is written, always terminated, never past the buffer or the platform's limit.
+    size_t count = std::min<size_t>({expanded.size(), target_size - 1, kMaxExpansionUnits - 1});
     std::copy_n(expanded.data(), count, target);
     target[count] = u'\0';
   }

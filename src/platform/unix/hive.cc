@@ -117,6 +117,7 @@ void HiveKey::parse() {
     }
     pos = next_line(text, pos);
     std::string_view line = text.substr(start, pos - start);
+    if (line.find_last_not_of(" \t\r\n") == 4 && line.substr(0, 5) == "#link") is_link_ = true;
     if (line.substr(0, 6) == "#time=") {
       last_write_ = std::strtoull(std::string(line.substr(6)).c_str(), nullptr, 16);
       lines_.push_back({KeyLine::kTime, std::string(line), {}});
@@ -130,6 +131,11 @@ void HiveKey::parse() {
 bool HiveKey::well_formed() {
   parse();
   return well_formed_;
+}
+
+bool HiveKey::is_link() {
+  parse();
+  return is_link_;
 }
 
 const HiveValue* HiveKey::find_value(std::u16string_view name) {
@@ -292,6 +298,20 @@ bool Hive::exists(const std::u16string& folded) const {
   if (at != index_.end() && at->first == folded) return true;
   at = first_at_or_after(index_, prefix);
   return at != index_.end() && starts_with(at->first, prefix);
+}
+
+bool Hive::link_target(const std::u16string& folded, std::u16string& target) {
+  HiveKey* key = find(folded);
+  if (key == nullptr || !key->is_link()) return false;
+  target.clear();
+  const HiveValue* value = key->find_value(u"SymbolicLinkValue");
+  if (value != nullptr && value->type == REG_LINK) {
+    for (size_t i = 0; i + 1 < value->data.size(); i += 2) {
+      target.push_back(char16_t(static_cast<unsigned char>(value->data[i]) |
+                                static_cast<unsigned char>(value->data[i + 1]) << 8));
+    }
+  }
+  return true;
 }
 
 std::vector<std::u16string> Hive::sub_key_names(const std::u16string& folded) const {

@@ -28,6 +28,8 @@ class HiveKey {
   const std::u16string& path() const { return path_; }
   bool well_formed();
 
+  // A symbolic link: its block holds a #link line, and its SymbolicLinkValue names the target.
+  bool is_link();
   const HiveValue* find_value(std::u16string_view name);
   size_t value_count();
   const HiveValue* value_at(size_t index);
@@ -47,6 +49,7 @@ class HiveKey {
   bool changed_ = false;
   bool parsed_ = false;
   bool well_formed_ = true;
+  bool is_link_ = false;
   std::string lead_;       // blank lines before the key line
   std::string name_text_;  // the escaped name as the file spells it
   std::string key_line_;
@@ -67,6 +70,9 @@ class Hive {
   // `folded` is a key path folded with fold_name, components joined by backslashes.
   HiveKey* find(const std::u16string& folded);
   bool exists(const std::u16string& folded) const;
+  // The target a symbolic-link key names (its SymbolicLinkValue as text; empty when it has
+  // none), or false when the key is not a link.
+  bool link_target(const std::u16string& folded, std::u16string& target);
   // The key, created (in the order Wine keeps keys) when missing; `path` gives the case of
   // the components not already in the hive.
   HiveKey& obtain(const std::u16string& path, unsigned long long now);

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace registry_unix {
@@ -54,10 +55,12 @@ std::string temporary_name(const std::string& path) {
   return path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
 }
 
+// Some file systems (network ones, FUSE) cannot sync a folder and say EINVAL or ENOTSUP: the
+// rename stands all the same, so that is no failure.
 bool sync_folder(const std::string& folder) {
   int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
-  bool synced = fsync(fd) == 0;
+  bool synced = fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
   close(fd);
   return synced;
 }
@@ -127,9 +130,21 @@ FileState read_file(const std::string& path, std::string& text, FileIdentity& id
   return state;
 }
 
+std::string file_to_replace(const std::string& path) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  char* target = realpath(path.c_str(), nullptr);
+  if (target == nullptr) return path;
+  std::string resolved = target;
+  free(target);
+  return resolved;
+}
+
 LONG replace_file(const std::string& path, const std::string& text, FileIdentity& written) {
   struct stat old_info;
   bool had_file = stat(path.c_str(), &old_info) == 0;
+  // A rename would part a file from its other names.
+  if (had_file && old_info.st_nlink > 1) return ERROR_NOT_SUPPORTED;
   std::string temporary;
   int fd = -1;
   // A writer killed before its rename leaves its temporary file; a later process with the same
@@ -163,14 +178,6 @@ LONG replace_file(const std::string& path, const std::string& text, FileIdentity
   if (!sync_folder(folder_of(path))) return ERROR_WRITE_FAULT;
   written = identity_of(new_info);
   return ERROR_SUCCESS;
-}
-
-bool make_folders(const std::string& path) {
-  struct stat info;
-  if (stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
-  std::string parent = folder_of(path);
-  if (parent != path && !make_folders(parent)) return false;
-  return mkdir(path.c_str(), 0777) == 0 || errno == EEXIST;
 }
 
 HiveLock::HiveLock(const std::string& hive_path) {

@@ -35,12 +35,15 @@ std::uint64_t content_fingerprint(std::string_view text);
 FileState stat_file(const std::string& path, FileIdentity& identity);
 FileState read_file(const std::string& path, std::string& text, FileIdentity& identity);
 
-// Replaces the file with `text`, keeping the old file's mode (a new file gets 0666 less the
-// umask). Returns a Win32 status.
-LONG replace_file(const std::string& path, const std::string& text, FileIdentity& written);
+// The file a write to `path` replaces: the target of a symbolic link (dotfile managers, shared
+// prefixes), so the link stays and its target gets the write; `path` itself otherwise.
+std::string file_to_replace(const std::string& path);
 
-// Creates the folder and the folders above it.
-bool make_folders(const std::string& path);
+// Replaces the file with `text`, keeping the old file's mode (a new file gets 0666 less the
+// umask). Returns a Win32 status: ERROR_NOT_SUPPORTED for a file with several hard links,
+// which a replacement would part. The write is done once the rename is: a folder that cannot
+// be synced (EINVAL, ENOTSUP) is no failure.
+LONG replace_file(const std::string& path, const std::string& text, FileIdentity& written);
 
 // An exclusive lock on "<hive>.lock" beside a hive, held from reading the hive to replacing it,
 // so concurrent writers, in this process or others, lose no update.

@@ -91,7 +91,9 @@ unsigned long long file_time_now() {
 }
 
 LONG read_hive(HiveId id, const std::function<LONG(Hive*)>& read) {
-  std::string path = hive_path(wine_prefix(), id);
+  std::string prefix = wine_prefix();
+  if (!is_wine_prefix(prefix)) return read(nullptr);
+  std::string path = hive_path(prefix, id);
   std::lock_guard<std::mutex> guard(cache_mutex);
   CachedHive* entry;
   refresh(path, false, entry);
@@ -100,9 +102,9 @@ LONG read_hive(HiveId id, const std::function<LONG(Hive*)>& read) {
 
 LONG write_hive(HiveId id, const std::function<LONG(Hive&, bool& changed)>& change) {
   std::string prefix = wine_prefix();
-  std::string path = hive_path(prefix, id);
+  std::string path = file_to_replace(hive_path(prefix, id));
+  if (!is_wine_prefix(prefix)) return ERROR_PATH_NOT_FOUND;
   if (wineserver_running(prefix)) return ERROR_SHARING_VIOLATION;
-  if (!make_folders(prefix)) return ERROR_ACCESS_DENIED;
   HiveLock lock(path);
   if (!lock.held()) return ERROR_ACCESS_DENIED;
   std::lock_guard<std::mutex> guard(cache_mutex);

@@ -43,16 +43,6 @@ std::shared_ptr<const KeyRef> predefined(HKEY key) {
   return nullptr;
 }
 
-std::size_t longest_component(std::u16string_view path) {
-  std::size_t longest = 0;
-  for (std::size_t start = 0; start <= path.size();) {
-    std::size_t end = std::min(path.find(u'\\', start), path.size());
-    longest = std::max(longest, end - start);
-    start = end + 1;
-  }
-  return longest;
-}
-
 }  // namespace
 
 std::shared_ptr<const KeyRef> resolve_handle(HKEY key) {
@@ -82,13 +72,16 @@ LONG sub_key_of(const KeyRef& parent, const WCHAR* sub_key, KeyRef& child) {
   if (sub_key == nullptr || *sub_key == u'\0') return ERROR_SUCCESS;
   std::u16string_view path(sub_key);
   if (path.front() == u'\\') return ERROR_BAD_PATHNAME;
-  if (path.back() == u'\\') path.remove_suffix(1);
-  if (path.empty() || path.back() == u'\\' || path.find(u"\\\\") != std::u16string_view::npos) {
-    return ERROR_BAD_PATHNAME;
+  // Wine skips empty components: repeated backslashes act as one, trailing ones as none.
+  for (std::size_t start = 0; start < path.size();) {
+    std::size_t end = std::min(path.find(u'\\', start), path.size());
+    if (end - start > kMaxKeyNameLength) return ERROR_INVALID_PARAMETER;
+    if (end > start) {
+      if (!child.path.empty()) child.path += u'\\';
+      child.path += path.substr(start, end - start);
+    }
+    start = end + 1;
   }
-  if (longest_component(path) > kMaxKeyNameLength) return ERROR_INVALID_PARAMETER;
-  if (!child.path.empty()) child.path += u'\\';
-  child.path += path;
   child.folded = fold_name(child.path);
   child.is_root = false;
   return ERROR_SUCCESS;

@@ -25,9 +25,10 @@ HKEY open_handle(KeyRef key);
 // False for a handle that is not open. Closing a predefined key succeeds and does nothing.
 bool close_handle(HKEY key);
 
-// The key `sub_key` names below `parent`: null or empty names the parent itself; a leading
-// backslash or an empty component inside the path is ERROR_BAD_PATHNAME; one trailing
-// backslash is ignored; a component of more than 256 UTF-16 units is ERROR_INVALID_PARAMETER.
+// The key `sub_key` names below `parent`, as Wine reads a path: null or empty names the parent
+// itself; a leading backslash is ERROR_BAD_PATHNAME; empty components (repeated or trailing
+// backslashes) are skipped; a component of more than 256 UTF-16 units is
+// ERROR_INVALID_PARAMETER. Links are not followed here (see follow_links).
 LONG sub_key_of(const KeyRef& parent, const WCHAR* sub_key, KeyRef& child);
 
 }  // namespace registry_unix

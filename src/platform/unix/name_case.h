@@ -1,5 +1,5 @@
-// Registry names compare without regard to case, one UTF-16 code unit at a time, as Windows
-// compares them.
+// Registry names compare without regard to case, one UTF-16 code unit at a time, as Wine
+// compares them: by the case pairs of case_table.h, whatever the machine's locales.
 #pragma once
 
 #include <string>
@@ -7,7 +7,7 @@
 
 namespace registry_unix {
 
-// The upper-case form of one code unit (simple one-to-one mapping; surrogates map to themselves).
+// The upper-case form of one code unit; units without a case pair map to themselves.
 char16_t fold_unit(char16_t unit);
 
 // The upper-case form of a whole name, used as a lookup key.

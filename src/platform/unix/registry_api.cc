@@ -4,6 +4,7 @@
 
 #include "hive_store.h"
 #include "key_handles.h"
+#include "link_resolution.h"
 #include "win32_api.h"
 
 using registry_unix::Hive;
@@ -48,10 +49,13 @@ LONG deliver_data(const std::string& data, LPBYTE buffer, LPDWORD size) {
   return ERROR_SUCCESS;
 }
 
-LONG open_checked(HKEY parent_key, LPCWSTR sub_key, REGSAM access, KeyRef& child) {
+// The key a path names, links followed.
+LONG open_checked(HKEY parent_key, LPCWSTR sub_key, REGSAM access, registry_unix::LinkUse use,
+                  KeyRef& child) {
   auto parent = registry_unix::resolve_handle(parent_key);
   if (!parent) return ERROR_INVALID_HANDLE;
   if (LONG status = registry_unix::sub_key_of(*parent, sub_key, child)) return status;
+  if (LONG status = registry_unix::follow_links(child, use)) return status;
   // There is one registry view; both view flags name it.
   child.access = access & ~kViewFlags;
   return ERROR_SUCCESS;
@@ -63,7 +67,9 @@ LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR sub_key, DWORD, REGSAM access, PHKEY res
   if (result == nullptr) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
   KeyRef child;
-  if (LONG status = open_checked(key, sub_key, access, child)) return status;
+  if (LONG status = open_checked(key, sub_key, access, registry_unix::LinkUse::kOpen, child)) {
+    return status;
+  }
   LONG status = registry_unix::read_hive(child.hive, [&](Hive* hive) -> LONG {
     return key_exists(hive, child) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
   });
@@ -77,7 +83,9 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR sub_key, DWORD, LPWSTR, DWORD, REGSAM 
   *result = nullptr;
   auto parent = registry_unix::resolve_handle(key);
   KeyRef child;
-  if (LONG status = open_checked(key, sub_key, access, child)) return status;
+  if (LONG status = open_checked(key, sub_key, access, registry_unix::LinkUse::kCreate, child)) {
+    return status;
+  }
   bool existed = false;
   LONG status = registry_unix::read_hive(child.hive, [&](Hive* hive) -> LONG {
     existed = key_exists(hive, child);

@@ -1,11 +1,13 @@
 # Sources of the Win32 layer for builds without Windows.
 set(REGISTRY_UNIX_PLATFORM_SOURCES
+  src/platform/unix/case_table.cc
   src/platform/unix/environment_expansion.cc
   src/platform/unix/hive.cc
   src/platform/unix/hive_file.cc
   src/platform/unix/hive_store.cc
   src/platform/unix/hive_syntax.cc
   src/platform/unix/key_handles.cc
+  src/platform/unix/link_resolution.cc
   src/platform/unix/name_case.cc
   src/platform/unix/registry_api.cc
   src/platform/unix/registry_keys_api.cc

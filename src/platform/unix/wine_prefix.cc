@@ -1,14 +1,40 @@
 #include "wine_prefix.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace registry_unix {
+namespace {
+
+// $HOME when set and not empty, else the home folder the password database gives the user.
+std::string home_folder() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && *home != '\0') return home;
+  struct passwd* entry = getpwuid(getuid());
+  return entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
+}
+
+// An absolute path that names a folder below the root.
+bool below_root(const std::string& path) {
+  return !path.empty() && path.front() == '/' && path.find_first_not_of('/') != std::string::npos;
+}
+
+}  // namespace
 
 std::string wine_prefix() {
   const char* prefix = std::getenv("WINEPREFIX");
   if (prefix != nullptr && *prefix != '\0') return prefix;
-  const char* home = std::getenv("HOME");
-  return std::string(home != nullptr ? home : "") + "/.wine";
+  std::string home = home_folder();
+  return below_root(home) ? home + "/.wine" : "";
+}
+
+bool is_wine_prefix(const std::string& prefix) {
+  struct stat info;
+  return below_root(prefix) && stat(hive_path(prefix, HiveId::kMachine).c_str(), &info) == 0 &&
+         S_ISREG(info.st_mode);
 }
 
 std::string hive_path(const std::string& prefix, HiveId hive) {

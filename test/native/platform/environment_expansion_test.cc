@@ -63,4 +63,15 @@ TEST_F(EnvironmentExpansion, SmallBufferGetsWhatFitsAndTheSizeNeeded) {
   EXPECT_EQ(ExpandEnvironmentStringsW(nullptr, buffer, 6), 0u);
 }
 
+TEST_F(EnvironmentExpansion, StopsAtThePlatformLimitWhateverTheBuffer) {
+  // As Wine does: 32766 units and the NUL are written, the whole size is reported.
+  setenv("REGISTRY_TEST_HUGE", std::string(20000, 'h').c_str(), 1);
+  std::vector<WCHAR> buffer(50000, u'#');
+  EXPECT_EQ(ExpandEnvironmentStringsW(u"%REGISTRY_TEST_HUGE%%REGISTRY_TEST_HUGE%", buffer.data(),
+                                      DWORD(buffer.size())),
+            40001u);
+  EXPECT_EQ(std::u16string(buffer.data()), std::u16string(32766, u'h'));
+  unsetenv("REGISTRY_TEST_HUGE");
+}
+
 }  // namespace

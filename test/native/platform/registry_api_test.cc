@@ -200,9 +200,11 @@ TEST_F(RegistryApi, SubKeyPathForms) {
       {u"Software\\Paths\\A", ERROR_SUCCESS},
       {u"Software\\Paths\\A\\", ERROR_SUCCESS},
       {u"\\Software\\Paths\\A", ERROR_BAD_PATHNAME},
-      {u"Software\\\\Paths\\A", ERROR_BAD_PATHNAME},
-      {u"Software\\Paths\\A\\\\", ERROR_BAD_PATHNAME},
+      {u"Software\\\\Paths\\A", ERROR_SUCCESS},
+      {u"Software\\Paths\\A\\\\", ERROR_SUCCESS},
+      {u"Software\\\\\\Paths\\\\A\\\\\\", ERROR_SUCCESS},
       {u"\\", ERROR_BAD_PATHNAME},
+      {u"\\\\", ERROR_BAD_PATHNAME},
   };
   for (const Case& c : cases) {
     HKEY key;

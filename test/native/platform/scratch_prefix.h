@@ -15,6 +15,9 @@ class ScratchPrefix {
     std::string pattern = (std::filesystem::current_path() / "scratch-prefix-XXXXXX").string();
     path_ = mkdtemp(pattern.data());
     setenv("WINEPREFIX", path_.c_str(), 1);
+    // A folder is a prefix when it holds system.reg; Wine starts one with these lines.
+    std::ofstream(machine_hive(), std::ios::binary)
+        << "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n#arch=win64\n";
   }
   ~ScratchPrefix() {
     unsetenv("WINEPREFIX");

@@ -171,4 +171,48 @@ TEST_F(WinePrefixTest, NoWriteWhileAWineserverRuns) {
   EXPECT_EQ(output.find("Refused"), std::string::npos) << output;
 }
 
+TEST_F(WinePrefixTest, WritesThroughLinksLandAtTheTargetAndSurviveWineSavingTheHive) {
+  // Time Zones is a link; Wow6432Node\Classes links to Classes\Wow6432Node, whose AppId
+  // links to Classes\AppId.
+  const struct {
+    const WCHAR* through;
+    const char* target;
+  } cases[] = {
+      {u"Software\\Microsoft\\Windows\\CurrentVersion\\Time Zones",
+       "HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Time Zones"},
+      {u"Software\\Wow6432Node\\Classes\\AppId\\LayerWrote",
+       "HKLM\\Software\\Classes\\AppId\\LayerWrote"},
+  };
+  const std::string before = read_text(hive("system.reg"));
+  for (const auto& c : cases) {
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, c.through, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    const char16_t text[] = u"through a link";
+    ASSERT_EQ(RegSetValueExW(key, u"LinkProbe", 0, REG_SZ, bytes(text), sizeof text), 0);
+    RegCloseKey(key);
+  }
+  const std::string after = read_text(hive("system.reg"));
+  // The link keys stay as they were, and no block appears below one.
+  auto block_of = [](const std::string& text, const std::string& key_line) {
+    size_t start = text.find(key_line);
+    return start == std::string::npos ? std::string()
+                                      : text.substr(start, text.find("\n\n", start) - start);
+  };
+  const std::string link = "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Time Zones] ";
+  EXPECT_NE(block_of(before, link), "");
+  EXPECT_EQ(block_of(after, link), block_of(before, link));
+  EXPECT_EQ(after.find("[Software\\\\Wow6432Node\\\\Classes\\\\AppId\\\\"), std::string::npos);
+  EXPECT_EQ(after.find("[Software\\\\Classes\\\\Wow6432Node\\\\AppId\\\\"), std::string::npos);
+  // Wine finds both values at the targets, and keeps them when it saves the hive.
+  wine_reg("add 'HKLM\\Software\\LayerProbe' /v Saved /d yes /f");
+  const std::string saved = read_text(hive("system.reg"));
+  EXPECT_NE(saved.find("[Software\\\\LayerProbe] "), std::string::npos);
+  for (const auto& c : cases) {
+    std::string output = wine_reg(std::string("query '") + c.target + "' /v LinkProbe");
+    EXPECT_NE(output.find("through a link"), std::string::npos) << c.target << "\n" << output;
+  }
+}
+
 }  // namespace
