@@ -29,7 +29,10 @@ std::string wideToUtf8(const WCHAR* text, std::size_t count) {
 }
 
 void replaceUnpairedSurrogates(WCHAR* text, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
+  // Most texts hold no surrogate at all: found in a plain pass, they need no other.
+  std::size_t first = 0;
+  while (first < count && (text[first] & 0xF800) != 0xD800) ++first;
+  for (std::size_t i = first; i < count; ++i) {
     if (isLeadSurrogate(text[i]) && i + 1 < count && isTrailSurrogate(text[i + 1])) {
       ++i;
     } else if (isLeadSurrogate(text[i]) || isTrailSurrogate(text[i])) {

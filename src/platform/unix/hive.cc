@@ -22,6 +22,20 @@ bool is_blank_line(std::string_view line) {
   return line.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
+// A "#link" line, which marks a symbolic-link key.
+bool is_link_line(std::string_view line) {
+  return line.find_last_not_of(" \t\r\n") == 4 && line.substr(0, 5) == "#link";
+}
+
+bool holds_link_line(std::string_view block) {
+  for (size_t pos = 0; pos < block.size(); pos = next_line(block, pos)) {
+    if (block[pos] == '#' && is_link_line(block.substr(pos, next_line(block, pos) - pos))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // A trailing backslash continues hex data on the next line.
 bool continues(std::string_view line) {
   size_t last = line.find_last_not_of(" \t\r\n");
@@ -58,10 +72,10 @@ std::u16string child_prefix(const std::u16string& folded) {
 using IndexEntry = std::pair<std::u16string, HiveKey*>;
 
 std::vector<IndexEntry>::const_iterator first_at_or_after(const std::vector<IndexEntry>& index,
-                                                          const std::u16string& path) {
+                                                          std::u16string_view path) {
   return std::lower_bound(
       index.begin(), index.end(), path,
-      [](const IndexEntry& entry, const std::u16string& p) { return entry.first < p; });
+      [](const IndexEntry& entry, std::u16string_view p) { return entry.first < p; });
 }
 
 }  // namespace
@@ -117,7 +131,7 @@ void HiveKey::parse() {
     }
     pos = next_line(text, pos);
     std::string_view line = text.substr(start, pos - start);
-    if (line.find_last_not_of(" \t\r\n") == 4 && line.substr(0, 5) == "#link") is_link_ = true;
+    if (is_link_line(line)) is_link_ = true;
     if (line.substr(0, 6) == "#time=") {
       last_write_ = std::strtoull(std::string(line.substr(6)).c_str(), nullptr, 16);
       lines_.push_back({KeyLine::kTime, std::string(line), {}});
@@ -137,6 +151,8 @@ bool HiveKey::is_link() {
   parse();
   return is_link_;
 }
+
+bool HiveKey::marked_link() const { return parsed_ ? is_link_ : holds_link_line(source_); }
 
 const HiveValue* HiveKey::find_value(std::u16string_view name) {
   parse();
@@ -279,28 +295,64 @@ bool Hive::well_formed() {
   return true;
 }
 
+// A key with no block of its own, above one with a block, in the path table.
+constexpr std::uint32_t kAbove = PathTable::kMissing - 1;
+
+const PathTable& Hive::paths() const {
+  if (paths_current_) return paths_;
+  paths_.reset(index_.size() * 2);
+  links_.reset(0);
+  // Keys with blocks first, so that a key above another keeps its own position.
+  for (std::uint32_t i = 0; i < index_.size(); ++i) {
+    paths_.add(index_[i].first, i);
+    if (index_[i].second->marked_link()) links_.add(index_[i].first, i);
+  }
+  for (const IndexEntry& entry : index_) {
+    std::u16string_view path = entry.first;
+    for (size_t end = path.rfind(u'\\'); end != std::u16string_view::npos && end != 0;
+         end = path.rfind(u'\\', end - 1)) {
+      // A key already there has its own keys above it there, or will have.
+      if (!paths_.add(path.substr(0, end), kAbove)) break;
+    }
+  }
+  paths_current_ = true;
+  return paths_;
+}
+
 void Hive::add_to_index(HiveKey* key) {
+  paths_current_ = false;
   std::pair<std::u16string, HiveKey*> entry(fold_name(key->path()), key);
   auto at = std::upper_bound(index_.begin(), index_.end(), entry,
                              [](const auto& a, const auto& b) { return a.first < b.first; });
   index_.insert(at, std::move(entry));
 }
 
-HiveKey* Hive::find(const std::u16string& folded) {
-  auto at = first_at_or_after(index_, folded);
-  return at != index_.end() && at->first == folded ? at->second : nullptr;
+HiveKey* Hive::find(std::u16string_view folded) {
+  std::uint32_t at = paths().find(folded);
+  return at < index_.size() ? index_[at].second : nullptr;
 }
 
-bool Hive::exists(const std::u16string& folded) const {
+bool Hive::exists(std::u16string_view folded) const {
+  if (folded.empty()) return !index_.empty();
   // A key with no block of its own exists when a key below it has one.
-  std::u16string prefix = child_prefix(folded);
-  auto at = first_at_or_after(index_, folded);
-  if (at != index_.end() && at->first == folded) return true;
-  at = first_at_or_after(index_, prefix);
-  return at != index_.end() && starts_with(at->first, prefix);
+  return paths().find(folded) != PathTable::kMissing;
 }
 
-bool Hive::link_target(const std::u16string& folded, std::u16string& target) {
+size_t Hive::first_link_end(std::u16string_view folded) const {
+  paths();
+  if (links_.empty()) return std::u16string_view::npos;
+  std::uint64_t hash = PathTable::kEmptyHash;
+  for (size_t start = 0; start < folded.size();) {
+    size_t end = std::min(folded.find(u'\\', start), folded.size());
+    hash = PathTable::extend(hash, folded.substr(start, end - start));
+    if (links_.find(folded.substr(0, end), hash) != PathTable::kMissing) return end;
+    hash = PathTable::extend(hash, u"\\");
+    start = end + 1;
+  }
+  return std::u16string_view::npos;
+}
+
+bool Hive::link_target(std::u16string_view folded, std::u16string& target) {
   HiveKey* key = find(folded);
   if (key == nullptr || !key->is_link()) return false;
   target.clear();
@@ -339,6 +391,7 @@ bool Hive::remove_tree(const std::u16string& folded) {
     return true;
   };
   index_.erase(std::remove_if(index_.begin(), index_.end(), in_tree), index_.end());
+  paths_current_ = false;
   if (removed.empty()) return false;
   keys_.erase(std::remove_if(keys_.begin(), keys_.end(),
                              [&](const auto& key) { return removed.count(key.get()) != 0; }),

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hive_syntax.h"
+#include "path_table.h"
 
 namespace registry_unix {
 
@@ -30,6 +31,8 @@ class HiveKey {
 
   // A symbolic link: its block holds a #link line, and its SymbolicLinkValue names the target.
   bool is_link();
+  // The same without parsing the block.
+  bool marked_link() const;
   const HiveValue* find_value(std::u16string_view name);
   size_t value_count();
   const HiveValue* value_at(size_t index);
@@ -68,11 +71,15 @@ class Hive {
   bool well_formed();
 
   // `folded` is a key path folded with fold_name, components joined by backslashes.
-  HiveKey* find(const std::u16string& folded);
-  bool exists(const std::u16string& folded) const;
+  HiveKey* find(std::u16string_view folded);
+  bool exists(std::u16string_view folded) const;
   // The target a symbolic-link key names (its SymbolicLinkValue as text; empty when it has
   // none), or false when the key is not a link.
-  bool link_target(const std::u16string& folded, std::u16string& target);
+  bool link_target(std::u16string_view folded, std::u16string& target);
+  // Where the first link along a folded key path ends (the length of the link's own path), or
+  // npos when no key on the path is a link. Every key above a link exists, so this is also
+  // the first link a walk down the path meets.
+  size_t first_link_end(std::u16string_view folded) const;
   // The key, created (in the order Wine keeps keys) when missing; `path` gives the case of
   // the components not already in the hive.
   HiveKey& obtain(const std::u16string& path, unsigned long long now);
@@ -86,6 +93,9 @@ class Hive {
  private:
   Hive() = default;
   void add_to_index(HiveKey* key);
+  // The paths of the index, and of every key above one, in a hash table: built on the first
+  // lookup after a change to the index.
+  const PathTable& paths() const;
   std::u16string spelled_as_stored(const std::u16string& path) const;
 
   std::string source_;  // the file as read; blocks refer into it
@@ -93,6 +103,9 @@ class Hive {
   bool structure_ok_ = true;
   std::vector<std::unique_ptr<HiveKey>> keys_;              // file order
   std::vector<std::pair<std::u16string, HiveKey*>> index_;  // by folded path
+  mutable PathTable paths_;  // folded path: its position in index_, or kAbove for a key above
+  mutable PathTable links_;  // folded paths of the link keys
+  mutable bool paths_current_ = false;
 };
 
 // The order Wine writes keys in: component by component, as compare_names_for_file.
