@@ -276,7 +276,10 @@ std::unique_ptr<Hive> Hive::parse(std::string text) {
     pos = end;
   }
   close_block(source.size());
-  for (auto& key : hive->keys_) hive->add_to_index(key.get());
+  // Sorted only when something needs the order: a load builds no more than it must.
+  hive->index_.reserve(hive->keys_.size());
+  for (auto& key : hive->keys_) hive->index_.emplace_back(fold_name(key->path()), key.get());
+  hive->index_sorted_ = false;
   return hive;
 }
 
@@ -319,8 +322,24 @@ const PathTable& Hive::paths() const {
   return paths_;
 }
 
+const std::vector<IndexEntry>& Hive::sorted_index() const {
+  if (!index_sorted_) {
+    // Stable: of two blocks of one key, the first in the file stays first.
+    std::stable_sort(index_.begin(), index_.end(),
+                     [](const IndexEntry& a, const IndexEntry& b) { return a.first < b.first; });
+    index_sorted_ = true;
+    // Sorting moved the paths the table looks at.
+    paths_current_ = false;
+  }
+  return index_;
+}
+
 void Hive::add_to_index(HiveKey* key) {
   paths_current_ = false;
+  if (!index_sorted_) {
+    index_.emplace_back(fold_name(key->path()), key);
+    return;
+  }
   std::pair<std::u16string, HiveKey*> entry(fold_name(key->path()), key);
   auto at = std::upper_bound(index_.begin(), index_.end(), entry,
                              [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -370,8 +389,9 @@ std::vector<std::u16string> Hive::sub_key_names(const std::u16string& folded) co
   std::u16string prefix = child_prefix(folded);
   std::set<std::u16string> folded_names;
   std::vector<std::u16string> names;
-  auto at = first_at_or_after(index_, prefix);
-  for (; at != index_.end() && starts_with(at->first, prefix); ++at) {
+  const std::vector<IndexEntry>& index = sorted_index();
+  auto at = first_at_or_after(index, prefix);
+  for (; at != index.end() && starts_with(at->first, prefix); ++at) {
     if (at->first.size() == prefix.size()) continue;  // the root's own block
     size_t end = std::min(at->first.find(u'\\', prefix.size()), at->first.size());
     std::u16string original = at->second->path().substr(prefix.size(), end - prefix.size());
@@ -405,11 +425,12 @@ std::u16string Hive::spelled_as_stored(const std::u16string& path) const {
   for (size_t end = path.size(); end != 0 && end != std::u16string::npos;
        end = path.rfind(u'\\', end - 1)) {
     std::u16string prefix = folded.substr(0, end);
-    auto at = first_at_or_after(index_, prefix);
-    if (at == index_.end() || at->first != prefix) {
+    const std::vector<IndexEntry>& index = sorted_index();
+    auto at = first_at_or_after(index, prefix);
+    if (at == index.end() || at->first != prefix) {
       prefix += u'\\';
-      at = first_at_or_after(index_, prefix);
-      if (at == index_.end() || !starts_with(at->first, prefix)) continue;
+      at = first_at_or_after(index, prefix);
+      if (at == index.end() || !starts_with(at->first, prefix)) continue;
     }
     return at->second->path().substr(0, end) + path.substr(end);
   }

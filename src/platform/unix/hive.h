@@ -101,8 +101,13 @@ class Hive {
   std::string source_;  // the file as read; blocks refer into it
   std::string_view header_;
   bool structure_ok_ = true;
-  std::vector<std::unique_ptr<HiveKey>> keys_;              // file order
-  std::vector<std::pair<std::u16string, HiveKey*>> index_;  // by folded path
+  std::vector<std::unique_ptr<HiveKey>> keys_;  // file order
+  // The index in folded path order, sorted on first need: lookups go through paths().
+  const std::vector<std::pair<std::u16string, HiveKey*>>& sorted_index() const;
+
+  // Folded path and key, in file order until sorted_index() sorts them.
+  mutable std::vector<std::pair<std::u16string, HiveKey*>> index_;
+  mutable bool index_sorted_ = true;
   mutable PathTable paths_;  // folded path: its position in index_, or kAbove for a key above
   mutable PathTable links_;  // folded paths of the link keys
   mutable bool paths_current_ = false;
