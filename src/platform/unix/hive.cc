@@ -303,7 +303,8 @@ constexpr std::uint32_t kAbove = PathTable::kMissing - 1;
 
 const PathTable& Hive::paths() const {
   if (paths_current_) return paths_;
-  paths_.reset(index_.size() * 2);
+  // Room for the keys and half as many keys above them; the table grows if there are more.
+  paths_.reset(index_.size() + index_.size() / 2);
   links_.reset(0);
   // Keys with blocks first, so that a key above another keeps its own position.
   for (std::uint32_t i = 0; i < index_.size(); ++i) {

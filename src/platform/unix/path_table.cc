@@ -31,13 +31,13 @@ bool PathTable::add(std::u16string_view path, std::uint32_t value) {
     std::vector<Slot> old = std::move(slots_);
     reset(used_ + 1);
     for (const Slot& slot : old) {
-      if (slot.value != kMissing) add(slot.path, slot.value);
+      if (slot.value != kMissing) add({slot.path, slot.length}, slot.value);
     }
   }
   std::uint64_t hash = hash_of(path);
   Slot& slot = slots_[slot_of(path, hash)];
   if (slot.value != kMissing) return false;
-  slot = {hash, path, value};
+  slot = {hash, path.data(), static_cast<std::uint32_t>(path.size()), value};
   ++used_;
   return true;
 }

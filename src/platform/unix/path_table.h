@@ -32,7 +32,8 @@ class PathTable {
  private:
   struct Slot {
     std::uint64_t hash = 0;
-    std::u16string_view path;
+    const char16_t* path = nullptr;
+    std::uint32_t length = 0;
     std::uint32_t value = kMissing;
   };
 
