@@ -17,12 +17,15 @@ std::uint64_t PathTable::extend(std::uint64_t hash, std::u16string_view more) {
   return hash;
 }
 
+bool PathTable::holds(const Slot& slot, std::u16string_view path, std::uint64_t hash) {
+  return slot.hash == hash && slot.length == path.size() &&
+         std::memcmp(slot.path, path.data(), path.size() * sizeof(char16_t)) == 0;
+}
+
 std::size_t PathTable::slot_of(std::u16string_view path, std::uint64_t hash) const {
   std::size_t mask = slots_.size() - 1;
   std::size_t at = static_cast<std::size_t>(hash ^ (hash >> 32)) & mask;
-  while (slots_[at].value != kMissing && (slots_[at].hash != hash || slots_[at].path != path)) {
-    at = (at + 1) & mask;
-  }
+  while (slots_[at].value != kMissing && !holds(slots_[at], path, hash)) at = (at + 1) & mask;
   return at;
 }
 

@@ -37,6 +37,7 @@ class PathTable {
     std::uint32_t value = kMissing;
   };
 
+  static bool holds(const Slot& slot, std::u16string_view path, std::uint64_t hash);
   std::size_t slot_of(std::u16string_view path, std::uint64_t hash) const;
 
   std::vector<Slot> slots_;
