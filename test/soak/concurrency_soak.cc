@@ -13,10 +13,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "hive_view.h"
@@ -26,6 +29,9 @@ namespace {
 
 constexpr int kWriters = 4;
 constexpr int kReaders = 2;
+// A write by another process reaches this process's reads within this long: the API is checked
+// against the file as a reader saw it at least this long before.
+constexpr auto kCoherenceBound = std::chrono::milliseconds(10);
 const std::u16string kValuesKey = u"Software\\Soak\\Shared";
 const std::u16string kCountersKey = u"Software\\Soak\\Counters";
 
@@ -159,6 +165,9 @@ void check_through_api(Round round, const Progress& shown, std::mt19937_64& rand
                              unsigned long long seed, Board* board) {
   std::mt19937_64 random(seed + static_cast<unsigned long long>(reader));
   Progress last;
+  // What the file showed, and when, until it is old enough to hold the API to.
+  std::deque<std::pair<std::chrono::steady_clock::time_point, Progress>> seen;
+  Progress settled;
   for (;;) {
     // Read once more after the writers are done, so the last file is checked too.
     bool final_read = board->writers_done;
@@ -172,7 +181,17 @@ void check_through_api(Round round, const Progress& shown, std::mt19937_64& rand
       }
     }
     last = shown;
-    check_through_api(round, shown, random, where);
+    auto now = std::chrono::steady_clock::now();
+    seen.push_back({now, shown});
+    while (!seen.empty() && now - seen.front().first >= kCoherenceBound) {
+      settled = seen.front().second;
+      seen.pop_front();
+    }
+    if (final_read) {
+      std::this_thread::sleep_for(kCoherenceBound);
+      settled = shown;
+    }
+    check_through_api(round, settled, random, where);
     ++board->readers[reader].api_reads;
     if (final_read) _exit(0);
   }

@@ -94,15 +94,18 @@ std::u16string child_prefix(const std::u16string& folded) {
 
 using IndexEntry = std::pair<std::u16string, HiveKey*>;
 
+// A key with no block of its own, above one with a block, in the path table.
+constexpr std::uint32_t kAbove = PathTable::kMissing - 1;
+
 std::atomic<unsigned long long> last_key_set_version{0};
 
 unsigned long long new_key_set_version() { return ++last_key_set_version; }
 
 std::vector<IndexEntry>::const_iterator first_at_or_after(const std::vector<IndexEntry>& index,
-                                                          const std::u16string& path) {
+                                                          std::u16string_view path) {
   return std::lower_bound(
       index.begin(), index.end(), path,
-      [](const IndexEntry& entry, const std::u16string& p) { return entry.first < p; });
+      [](const IndexEntry& entry, std::u16string_view p) { return entry.first < p; });
 }
 
 }  // namespace
@@ -128,9 +131,10 @@ HiveKey::HiveKey(std::u16string path, unsigned long long now)
   touch(now);
 }
 
-HiveKey::HiveKey(HiveKey* owner, std::string_view source)
+HiveKey::HiveKey(HiveKey* owner, std::string_view source, bool marked_link)
     : path_(owner->path_), source_(source), owner_(owner) {
   owner->later_blocks_.push_back(source);
+  owner->marked_link_ = owner->marked_link_ || marked_link;
 }
 
 void HiveKey::parse() {
@@ -349,6 +353,9 @@ std::unique_ptr<Hive> Hive::parse(std::string text) {
   size_t block_start = std::string_view::npos;
   size_t after_content = 0;
   bool continued = false;
+  // Whether the block holds a #link line: such keys go in the table of links, which the
+  // parsed key confirms.
+  bool block_has_link = false;
   auto close_block = [&](size_t end) {
     if (block_start == std::string_view::npos) {
       hive->header_ = source.substr(0, end);
@@ -363,7 +370,7 @@ std::unique_ptr<Hive> Hive::parse(std::string text) {
       hive->structure_ok_ = false;
       return;  // kept out of the model; the hive will never be rewritten
     }
-    hive->keys_.push_back(std::make_unique<HiveKey>(std::move(path), block));
+    hive->keys_.push_back(std::make_unique<HiveKey>(std::move(path), block, block_has_link));
   };
   for (size_t pos = 0; pos < source.size();) {
     size_t end = next_line(source, pos);
@@ -371,6 +378,9 @@ std::unique_ptr<Hive> Hive::parse(std::string text) {
     if (is_key_line(line) && !continued) {
       close_block(after_content);
       block_start = after_content;
+      block_has_link = false;
+    } else if (first_char(line) == '#' && trimmed(line) == "#link") {
+      block_has_link = true;
     } else if (block_start == std::string_view::npos && pos != 0 && first_char(line) != '#' &&
                first_char(line) != ';' && !is_blank_line(line)) {
       hive->structure_ok_ = false;
@@ -385,16 +395,23 @@ std::unique_ptr<Hive> Hive::parse(std::string text) {
   return hive;
 }
 
+// The table of folded paths finds a key's later blocks as the keys are indexed, and then
+// serves lookups.
 void Hive::merge_repeated_blocks() {
-  std::map<std::u16string, HiveKey*> first_blocks;
+  index_.reserve(keys_.size());
+  paths_.reset(keys_.size() + keys_.size() / 2);
   for (auto& key : keys_) {
-    auto [first, added] = first_blocks.emplace(fold_name(key->path()), key.get());
-    if (added) {
-      add_to_index(key.get());
+    std::u16string folded = fold_name(key->path());
+    std::uint32_t first = paths_.find(folded);
+    if (first == PathTable::kMissing) {
+      index_.emplace_back(std::move(folded), key.get());
+      paths_.add(index_.back().first, static_cast<std::uint32_t>(index_.size() - 1));
     } else {
-      key = std::make_unique<HiveKey>(first->second, key->source());
+      key = std::make_unique<HiveKey>(index_[first].second, key->source(), key->marked_link());
     }
   }
+  index_sorted_ = false;
+  add_keys_above_and_links();
 }
 
 std::unique_ptr<Hive> Hive::create(std::string header) {
@@ -413,28 +430,84 @@ bool Hive::well_formed() {
   return true;
 }
 
+const PathTable& Hive::paths() const {
+  if (paths_current_) return paths_;
+  // Room for the keys and half as many keys above them; the table grows if there are more.
+  paths_.reset(index_.size() + index_.size() / 2);
+  for (std::uint32_t i = 0; i < index_.size(); ++i) paths_.add(index_[i].first, i);
+  add_keys_above_and_links();
+  return paths_;
+}
+
+// Completes the table once it holds the keys with blocks, each at its own position.
+void Hive::add_keys_above_and_links() const {
+  links_.reset(0);
+  for (const IndexEntry& entry : index_) {
+    if (entry.second->marked_link()) links_.add(entry.first, 0);
+    std::u16string_view path = entry.first;
+    for (size_t end = path.rfind(u'\\'); end != std::u16string_view::npos && end != 0;
+         end = path.rfind(u'\\', end - 1)) {
+      // A key already there has its own keys above it there, or will have.
+      if (!paths_.add(path.substr(0, end), kAbove)) break;
+    }
+  }
+  paths_current_ = true;
+}
+
+const std::vector<IndexEntry>& Hive::sorted_index() const {
+  if (!index_sorted_) {
+    // Stable: of two blocks of one key, the first in the file stays first.
+    std::stable_sort(index_.begin(), index_.end(),
+                     [](const IndexEntry& a, const IndexEntry& b) { return a.first < b.first; });
+    index_sorted_ = true;
+    // Sorting moved the paths the table looks at.
+    paths_current_ = false;
+  }
+  return index_;
+}
+
 void Hive::add_to_index(HiveKey* key) {
+  paths_current_ = false;
+  if (!index_sorted_) {
+    index_.emplace_back(fold_name(key->path()), key);
+    return;
+  }
   std::pair<std::u16string, HiveKey*> entry(fold_name(key->path()), key);
   auto at = std::upper_bound(index_.begin(), index_.end(), entry,
                              [](const auto& a, const auto& b) { return a.first < b.first; });
   index_.insert(at, std::move(entry));
 }
 
-HiveKey* Hive::find(const std::u16string& folded) {
-  auto at = first_at_or_after(index_, folded);
-  return at != index_.end() && at->first == folded ? at->second : nullptr;
+HiveKey* Hive::find(std::u16string_view folded) {
+  std::uint32_t at = paths().find(folded);
+  return at < index_.size() ? index_[at].second : nullptr;
 }
 
-bool Hive::exists(const std::u16string& folded) const {
+bool Hive::exists(std::u16string_view folded) const {
+  if (folded.empty()) return !index_.empty();
   // A key with no block of its own exists when a key below it has one.
-  std::u16string prefix = child_prefix(folded);
-  auto at = first_at_or_after(index_, folded);
-  if (at != index_.end() && at->first == folded) return true;
-  at = first_at_or_after(index_, prefix);
-  return at != index_.end() && starts_with(at->first, prefix);
+  return paths().find(folded) != PathTable::kMissing;
 }
 
-bool Hive::link_target(const std::u16string& folded, std::u16string& target) {
+bool Hive::first_link(std::u16string_view folded, size_t& end, std::u16string& target) {
+  paths();
+  if (links_.empty()) return false;
+  std::uint64_t hash = PathTable::kEmptyHash;
+  for (size_t start = 0; start < folded.size();) {
+    end = std::min(folded.find(u'\\', start), folded.size());
+    hash = PathTable::extend(hash, folded.substr(start, end - start));
+    std::u16string_view prefix = folded.substr(0, end);
+    // The table holds every block with a #link line; the parsed key decides.
+    if (links_.find(prefix, hash) != PathTable::kMissing && link_target(prefix, target)) {
+      return true;
+    }
+    hash = PathTable::extend(hash, u"\\");
+    start = end + 1;
+  }
+  return false;
+}
+
+bool Hive::link_target(std::u16string_view folded, std::u16string& target) {
   HiveKey* key = find(folded);
   if (key == nullptr || !key->is_link()) return false;
   target.clear();
@@ -452,8 +525,9 @@ std::vector<std::u16string> Hive::sub_key_names(const std::u16string& folded) co
   std::u16string prefix = child_prefix(folded);
   std::set<std::u16string> folded_names;
   std::vector<std::u16string> names;
-  auto at = first_at_or_after(index_, prefix);
-  for (; at != index_.end() && starts_with(at->first, prefix); ++at) {
+  const std::vector<IndexEntry>& index = sorted_index();
+  auto at = first_at_or_after(index, prefix);
+  for (; at != index.end() && starts_with(at->first, prefix); ++at) {
     if (at->first.size() == prefix.size()) continue;  // the root's own block
     size_t end = std::min(at->first.find(u'\\', prefix.size()), at->first.size());
     std::u16string original = at->second->path().substr(prefix.size(), end - prefix.size());
@@ -467,7 +541,8 @@ std::vector<std::u16string> Hive::sub_key_names(const std::u16string& folded) co
 HiveKey* Hive::first_below(const std::u16string& folded) {
   std::u16string prefix = child_prefix(folded);
   HiveKey* first = nullptr;
-  for (auto at = first_at_or_after(index_, prefix); at != index_.end(); ++at) {
+  const std::vector<IndexEntry>& index = sorted_index();
+  for (auto at = first_at_or_after(index, prefix); at != index.end(); ++at) {
     if (!starts_with(at->first, prefix)) break;
     if (at->first.size() == prefix.size()) continue;  // the root's own block
     if (first == nullptr || compare_paths_for_file(at->second->path(), first->path()) < 0) {
@@ -486,6 +561,7 @@ bool Hive::remove_tree(const std::u16string& folded) {
     return true;
   };
   index_.erase(std::remove_if(index_.begin(), index_.end(), in_tree), index_.end());
+  paths_current_ = false;
   if (removed.empty()) return false;
   keys_.erase(std::remove_if(keys_.begin(), keys_.end(),
                              [&](const auto& key) {
@@ -503,11 +579,12 @@ std::u16string Hive::spelled_as_stored(const std::u16string& path) const {
   for (size_t end = path.size(); end != 0 && end != std::u16string::npos;
        end = path.rfind(u'\\', end - 1)) {
     std::u16string prefix = folded.substr(0, end);
-    auto at = first_at_or_after(index_, prefix);
-    if (at == index_.end() || at->first != prefix) {
+    const std::vector<IndexEntry>& index = sorted_index();
+    auto at = first_at_or_after(index, prefix);
+    if (at == index.end() || at->first != prefix) {
       prefix += u'\\';
-      at = first_at_or_after(index_, prefix);
-      if (at == index_.end() || !starts_with(at->first, prefix)) continue;
+      at = first_at_or_after(index, prefix);
+      if (at == index.end() || !starts_with(at->first, prefix)) continue;
     }
     return at->second->path().substr(0, end) + path.substr(end);
   }

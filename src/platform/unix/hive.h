@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hive_syntax.h"
+#include "path_table.h"
 
 namespace registry_unix {
 
@@ -25,10 +26,12 @@ struct KeyLine {
 
 class HiveKey {
  public:
-  HiveKey(std::u16string path, std::string_view source) : path_(std::move(path)), source_(source) {}
+  // `marked_link`: the block holds a #link line.
+  HiveKey(std::u16string path, std::string_view source, bool marked_link)
+      : path_(std::move(path)), source_(source), marked_link_(marked_link) {}
   // A later block of the key `owner`: its values are `owner`'s, and its text goes with
   // `owner`'s once that changes.
-  HiveKey(HiveKey* owner, std::string_view source);
+  HiveKey(HiveKey* owner, std::string_view source, bool marked_link);
   // A key that is not in the file yet.
   HiveKey(std::u16string path, unsigned long long now);
 
@@ -39,6 +42,9 @@ class HiveKey {
 
   // A symbolic link: its block holds a #link line, and its SymbolicLinkValue names the target.
   bool is_link();
+  // Whether a block of the key holds a #link line, known without parsing them: every link
+  // is so marked (is_link decides).
+  bool marked_link() const { return marked_link_; }
   const HiveValue* find_value(std::u16string_view name);
   size_t value_count();
   const HiveValue* value_at(size_t index);
@@ -68,6 +74,7 @@ class HiveKey {
   bool parsed_ = false;
   bool well_formed_ = true;
   bool is_link_ = false;
+  bool marked_link_ = false;
   bool wine_shaped_ = true;  // read as Wine writes it, so a change need rewrite only its lines
   std::string lead_;         // blank lines before the key line
   std::string name_text_;    // the escaped name as the file spells it
@@ -87,11 +94,16 @@ class Hive {
   bool well_formed();
 
   // `folded` is a key path folded with fold_name, components joined by backslashes.
-  HiveKey* find(const std::u16string& folded);
-  bool exists(const std::u16string& folded) const;
+  HiveKey* find(std::u16string_view folded);
+  bool exists(std::u16string_view folded) const;
   // The target a symbolic-link key names (its SymbolicLinkValue as text; empty when it has
   // none), or false when the key is not a link.
-  bool link_target(const std::u16string& folded, std::u16string& target);
+  bool link_target(std::u16string_view folded, std::u16string& target);
+  // The first link key along a folded key path, the path itself included: where its own path
+  // ends in `folded`, and its target as link_target gives it; false when no key on the path
+  // is a link. Every key above a link exists, so this is the first link a walk down the path
+  // meets.
+  bool first_link(std::u16string_view folded, size_t& end, std::u16string& target);
   // The key, created (in the order Wine keeps keys) when missing; `path` gives the case of
   // the components not already in the hive.
   HiveKey& obtain(const std::u16string& path, unsigned long long now);
@@ -110,13 +122,25 @@ class Hive {
   Hive();
   void add_to_index(HiveKey* key);
   void merge_repeated_blocks();
+  // The paths of the index, and of every key above one, in a hash table: built on the first
+  // lookup after a change to the index.
+  const PathTable& paths() const;
+  void add_keys_above_and_links() const;
   std::u16string spelled_as_stored(const std::u16string& path) const;
 
   std::string source_;  // the file as read; blocks refer into it
   std::string_view header_;
   bool structure_ok_ = true;
-  std::vector<std::unique_ptr<HiveKey>> keys_;              // file order
-  std::vector<std::pair<std::u16string, HiveKey*>> index_;  // by folded path
+  std::vector<std::unique_ptr<HiveKey>> keys_;  // file order
+  // The index in folded path order, sorted on first need: lookups go through paths().
+  const std::vector<std::pair<std::u16string, HiveKey*>>& sorted_index() const;
+
+  // Folded path and key, in file order until sorted_index() sorts them.
+  mutable std::vector<std::pair<std::u16string, HiveKey*>> index_;
+  mutable bool index_sorted_ = true;
+  mutable PathTable paths_;  // folded path: its position in index_, or kAbove for a key above
+  mutable PathTable links_;  // folded paths of the link keys
+  mutable bool paths_current_ = false;
   unsigned long long key_set_version_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,8 +27,51 @@ struct CachedHive {
 
 // How long a reader may go on with a recent file's content before looking at the bytes again.
 constexpr long long kReadConfirmationIntervalNs = 10'000'000;
+// How long a reader goes on with what the last look at the prefix and its hive found before
+// looking again: a change by another process is seen this much later at most (and after the
+// time its reload takes); one by this process at once, since every write starts a new look.
+constexpr long long kReadCheckWindowNs = 2'000'000;
 
 std::mutex cache_mutex;
+
+// What the last look found for one hive of the prefix the environment names.
+struct ReadView {
+  std::string path;
+  CachedHive* entry = nullptr;  // null when the folder is not a Wine prefix
+  long long checked_at_ns = 0;
+  unsigned long long checked_writes = 0;
+  bool checked = false;
+};
+
+// The environment the prefix was worked out from, its hives' paths, and what was last found.
+struct PrefixView {
+  bool has_wineprefix = false, has_home = false;
+  std::string wineprefix, home;
+  bool known = false;
+  std::string prefix;
+  ReadView hives[3];  // by HiveId
+};
+
+// The hives that have files, which a read looks at.
+constexpr HiveId kHiveFiles[] = {HiveId::kUser, HiveId::kMachine, HiveId::kDefaultUser};
+
+PrefixView prefix_view;
+// Writes this process has begun: a read after one looks at the files again.
+unsigned long long writes_begun = 0;
+// Counts every change of what the hives hold, as far as this process knows; never 0.
+std::uint64_t generation = 1;
+
+// True when the variable is as `seen` recorded it; compares without allocating.
+bool same_variable(const char* name, bool has, const std::string& seen) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? !has : has && std::strcmp(value, seen.c_str()) == 0;
+}
+
+void record_variable(const char* name, bool& has, std::string& seen) {
+  const char* value = std::getenv(name);
+  has = value != nullptr;
+  seen = has ? value : "";
+}
 
 long long monotonic_ns() {
   struct timespec now;
@@ -66,6 +111,7 @@ FileState refresh(const std::string& path, bool writing, CachedHive*& entry) {
   if (same_identity && trusted(*entry, writing)) return state;
   std::string text;
   if (state == FileState::kPresent) state = read_file(path, text, identity);
+  ++generation;
   if (state != FileState::kPresent) {
     entry->present = false;
     entry->hive.reset();
@@ -91,18 +137,65 @@ unsigned long long file_time_now() {
          static_cast<unsigned long long>(now.tv_nsec) / 100;
 }
 
-LONG read_hive(HiveId id, const std::function<LONG(Hive*)>& read) {
-  if (id == HiveId::kUsers) return read(nullptr);
-  if (HiveTransaction* transaction = current_transaction()) {
-    return transaction_read(*transaction, id, read);
+// The prefix's hive as the last look within the window found it, or as a new look finds it.
+// Steady reads make no system call and allocate nothing: the prefix is worked out again only
+// when WINEPREFIX or HOME changes, the file looked at once per window.
+CachedHive* current_hive(HiveId id) {
+  PrefixView& view = prefix_view;
+  // HOME matters only when WINEPREFIX is unset or empty.
+  if (!view.known || !same_variable("WINEPREFIX", view.has_wineprefix, view.wineprefix) ||
+      ((!view.has_wineprefix || view.wineprefix.empty()) &&
+       !same_variable("HOME", view.has_home, view.home))) {
+    record_variable("WINEPREFIX", view.has_wineprefix, view.wineprefix);
+    record_variable("HOME", view.has_home, view.home);
+    view.prefix = wine_prefix();
+    for (HiveId hive : kHiveFiles) {
+      ReadView& read = view.hives[static_cast<int>(hive)];
+      read.path = hive_path(view.prefix, hive);
+      read.checked = false;
+    }
+    view.known = true;
+    ++generation;
   }
-  std::string prefix = wine_prefix();
-  if (!is_wine_prefix(prefix)) return read(nullptr);
-  std::string path = hive_path(prefix, id);
+  ReadView& read = view.hives[static_cast<int>(id)];
+  long long now = monotonic_ns();
+  if (read.checked && read.checked_writes == writes_begun &&
+      now - read.checked_at_ns < kReadCheckWindowNs) {
+    return read.entry;
+  }
+  CachedHive* before = read.entry;
+  read.entry = nullptr;
+  if (is_wine_prefix(view.prefix)) refresh(read.path, false, read.entry);
+  if (read.entry != before) ++generation;
+  read.checked = true;
+  read.checked_at_ns = now;
+  read.checked_writes = writes_begun;
+  return read.entry;
+}
+
+LONG read_hive_with(HiveId id, LONG (*read)(void* context, Hive* hive), void* context) {
+  if (id == HiveId::kUsers) return read(context, nullptr);
+  if (HiveTransaction* transaction = current_transaction()) {
+    Hive* hive = nullptr;
+    if (LONG status = transaction_hive(*transaction, id, hive)) return status;
+    return read(context, hive);
+  }
   std::lock_guard<std::mutex> guard(cache_mutex);
-  CachedHive* entry;
-  refresh(path, false, entry);
-  return read(entry->hive.get());
+  CachedHive* entry = current_hive(id);
+  return read(context, entry != nullptr ? entry->hive.get() : nullptr);
+}
+
+std::uint64_t hives_generation() {
+  if (current_transaction() != nullptr) return 0;
+  std::lock_guard<std::mutex> guard(cache_mutex);
+  for (HiveId id : kHiveFiles) current_hive(id);
+  return generation;
+}
+
+void note_hives_written() {
+  std::lock_guard<std::mutex> guard(cache_mutex);
+  ++writes_begun;
+  ++generation;
 }
 
 LONG write_hive(HiveId id, const std::function<LONG(Hive&, bool& changed)>& change) {
@@ -118,6 +211,9 @@ LONG write_hive(HiveId id, const std::function<LONG(Hive&, bool& changed)>& chan
   HiveLock lock(path);
   if (!lock.held()) return ERROR_ACCESS_DENIED;
   std::lock_guard<std::mutex> guard(cache_mutex);
+  // Readers look at the files again after this, whatever it changes.
+  ++writes_begun;
+  ++generation;
   CachedHive* entry;
   if (refresh(path, true, entry) == FileState::kUnreadable) return ERROR_ACCESS_DENIED;
   if (entry->hive && !entry->hive->well_formed()) return ERROR_BADDB;

@@ -3,7 +3,9 @@
 // with an open registry batch is served by its batch instead (hive_transaction.h).
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <type_traits>
 
 #include "hive.h"
 #include "win32_api.h"
@@ -11,9 +13,29 @@
 
 namespace registry_unix {
 
-// Calls `read` with the hive as its file now is, or with null when there is no such file or
-// the folder is not a Wine prefix.
-LONG read_hive(HiveId id, const std::function<LONG(Hive*)>& read);
+// Calls `read(context, hive)` with the hive as its file now is, or with null when there is no
+// such file or the folder is not a Wine prefix. The file is looked at once per short window
+// (see hive_store.cc), and at once after a write by this process.
+LONG read_hive_with(HiveId id, LONG (*read)(void* context, Hive* hive), void* context);
+
+// The same for any callable `read(Hive*)`, without wrapping it in anything that allocates.
+template <typename Read>
+LONG read_hive(HiveId id, Read&& read) {
+  using Callable = std::remove_reference_t<Read>;
+  return read_hive_with(
+      id,
+      [](void* context, Hive* hive) -> LONG { return (*static_cast<Callable*>(context))(hive); },
+      const_cast<void*>(static_cast<const void*>(&read)));
+}
+
+// A number that changes whenever what a hive holds may have changed, the hives looked at as
+// read_hive looks at them: what was worked out from the hives while it stays the same still
+// holds. 0 while the calling thread has a registry batch open, whose reads are its own.
+std::uint64_t hives_generation();
+
+// Makes the next read of every thread look at the hive files again: for writes made outside
+// write_hive (a registry batch's commit).
+void note_hives_written();
 
 // Calls `change` with the hive as its file now is (a new, empty hive when there is none),
 // under the hive's lock file, and writes the hive back durably when `change` reports that it

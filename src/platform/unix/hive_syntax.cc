@@ -1,5 +1,6 @@
 #include "hive_syntax.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "utf_codec.h"
@@ -257,8 +258,15 @@ void append_escaped(std::string& out, std::u16string_view text, Delimiters delim
 bool read_escaped(std::string_view text, size_t& pos, char end, std::u16string& out) {
   size_t raw_start = pos;
   auto flush_raw = [&](size_t upto) {
-    // Bytes outside escapes are taken as UTF-8.
-    if (upto > raw_start) out += utf8_to_utf16(text.substr(raw_start, upto - raw_start));
+    // Bytes outside escapes are taken as UTF-8; ASCII, the usual case, widens as it is.
+    std::string_view raw = text.substr(raw_start, upto - raw_start);
+    bool ascii = std::all_of(raw.begin(), raw.end(),
+                             [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) {
+      out.append(raw.begin(), raw.end());
+    } else {
+      out += utf8_to_utf16(raw);
+    }
   };
   while (pos < text.size() && text[pos] != '\n') {
     char c = text[pos];

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hive_file.h"
+#include "hive_store.h"
 #include "registry/registry_batch.h"
 #include "wineserver_probe.h"
 
@@ -63,16 +64,18 @@ class HiveTransaction {
     for (const auto& [id, copy] : copies_) any_changed = any_changed || copy.changed;
     if (!any_changed) return ERROR_SUCCESS;
     if (wineserver_running(prefix_)) return ERROR_SHARING_VIOLATION;
+    LONG status = ERROR_SUCCESS;
     for (HiveId id : kLockOrder) {
       auto found = copies_.find(id);
       if (found == copies_.end() || !found->second.changed) continue;
       FileIdentity written;
       std::string path = file_to_replace(hive_path(prefix_, id));
-      if (LONG status = replace_file(path, found->second.hive->text(), written)) {
-        return status;
-      }
+      status = replace_file(path, found->second.hive->text(), written);
+      if (status != ERROR_SUCCESS) break;
     }
-    return ERROR_SUCCESS;
+    // Whatever was replaced is read anew by every thread's next read.
+    note_hives_written();
+    return status;
   }
 
  private:
@@ -104,11 +107,8 @@ thread_local std::unique_ptr<HiveTransaction> open_transaction;
 
 HiveTransaction* current_transaction() { return open_transaction.get(); }
 
-LONG transaction_read(HiveTransaction& transaction, HiveId id,
-                      const std::function<LONG(Hive*)>& read) {
-  Hive* hive = nullptr;
-  if (LONG status = transaction.read(id, hive)) return status;
-  return read(hive);
+LONG transaction_hive(HiveTransaction& transaction, HiveId id, Hive*& hive) {
+  return transaction.read(id, hive);
 }
 
 LONG transaction_write(HiveTransaction& transaction, HiveId id,

@@ -18,8 +18,8 @@ class HiveTransaction;
 HiveTransaction* current_transaction();
 
 // read_hive and write_hive within a batch: the same contracts, on the batch's copies.
-LONG transaction_read(HiveTransaction& transaction, HiveId id,
-                      const std::function<LONG(Hive*)>& read);
+// `hive` is set to the batch's copy, null when the hive has no file.
+LONG transaction_hive(HiveTransaction& transaction, HiveId id, Hive*& hive);
 LONG transaction_write(HiveTransaction& transaction, HiveId id,
                        const std::function<LONG(Hive&, bool& changed)>& change);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "name_case.h"
 
@@ -14,12 +15,23 @@ constexpr std::uintptr_t kFirstHandle = 0x1000;
 // The longest key name component, in UTF-16 units, that Wine opens or creates.
 constexpr std::size_t kMaxKeyNameLength = 256;
 
+// Closed handles' entries kept for later opens, so that a steady open and close allocates
+// nothing: the map node and the key, whose strings keep their room.
+constexpr std::size_t kSpareEntries = 16;
+
+using HandleMap = std::unordered_map<std::uintptr_t, std::shared_ptr<KeyRef>>;
+
 std::mutex handles_mutex;
 std::uintptr_t next_handle = kFirstHandle;
 
-std::unordered_map<std::uintptr_t, std::shared_ptr<const KeyRef>>& handles() {
-  static std::unordered_map<std::uintptr_t, std::shared_ptr<const KeyRef>> open;
+HandleMap& handles() {
+  static HandleMap open;
   return open;
+}
+
+std::vector<HandleMap::node_type>& spare_entries() {
+  static std::vector<HandleMap::node_type> spare;
+  return spare;
 }
 
 std::shared_ptr<const KeyRef> root(HiveId hive, const std::u16string& path) {
@@ -76,19 +88,35 @@ std::shared_ptr<const KeyRef> resolve_handle(HKEY key) {
   return it == handles().end() ? nullptr : it->second;
 }
 
-HKEY open_handle(KeyRef key) {
+HKEY open_handle(const KeyRef& key) {
   std::lock_guard<std::mutex> guard(handles_mutex);
   // Handle values are never reused, so a closed handle cannot name another key later.
   std::uintptr_t value = next_handle;
   next_handle += 4;
-  handles().emplace(value, std::make_shared<const KeyRef>(std::move(key)));
+  std::vector<HandleMap::node_type>& spare = spare_entries();
+  if (spare.empty()) {
+    handles().emplace(value, std::make_shared<KeyRef>(key));
+  } else {
+    HandleMap::node_type entry = std::move(spare.back());
+    spare.pop_back();
+    entry.key() = value;
+    *entry.mapped() = key;
+    handles().insert(std::move(entry));
+  }
   return reinterpret_cast<HKEY>(value);
 }
 
 bool close_handle(HKEY key) {
   if (predefined(key)) return true;
   std::lock_guard<std::mutex> guard(handles_mutex);
-  return handles().erase(reinterpret_cast<std::uintptr_t>(key)) == 1;
+  HandleMap::node_type entry = handles().extract(reinterpret_cast<std::uintptr_t>(key));
+  if (entry.empty()) return false;
+  // A key another thread still holds is left to it.
+  std::vector<HandleMap::node_type>& spare = spare_entries();
+  if (entry.mapped().use_count() == 1 && spare.size() < kSpareEntries) {
+    spare.push_back(std::move(entry));
+  }
+  return true;
 }
 
 LONG sub_key_of(const KeyRef& parent, const WCHAR* sub_key, KeyRef& child) {
@@ -106,7 +134,9 @@ LONG sub_key_of(const KeyRef& parent, const WCHAR* sub_key, KeyRef& child) {
     }
     start = end + 1;
   }
-  child.folded = fold_name(child.path);
+  // Folded in place: `child` may be a key kept for reuse, whose strings keep their room.
+  child.folded.assign(child.path);
+  for (char16_t& unit : child.folded) unit = fold_unit(unit);
   child.is_root = false;
   if (child.hive == HiveId::kUsers) enter_user_hive(child);
   return ERROR_SUCCESS;

@@ -21,7 +21,7 @@ struct KeyRef {
 
 // The key a handle names, predefined keys included; null for a handle that is not open.
 std::shared_ptr<const KeyRef> resolve_handle(HKEY key);
-HKEY open_handle(KeyRef key);
+HKEY open_handle(const KeyRef& key);
 // False for a handle that is not open. Closing a predefined key succeeds and does nothing.
 bool close_handle(HKEY key);
 

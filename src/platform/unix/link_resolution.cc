@@ -27,18 +27,12 @@ struct FoundLink {
   std::u16string target;
 };
 
-// The first link along the key's path, looking no further than the first missing key.
+// The first link along the key's path.
 bool first_link(const KeyRef& key, FoundLink& link) {
   bool found = false;
   read_hive(key.hive, [&](Hive* hive) -> LONG {
     if (hive == nullptr) return ERROR_SUCCESS;
-    for (size_t end = 0; end < key.folded.size() && !found;) {
-      end = std::min(key.folded.find(u'\\', end + 1), key.folded.size());
-      std::u16string prefix = key.folded.substr(0, end);
-      if (!hive->exists(prefix)) break;
-      found = hive->link_target(prefix, link.target);
-      link.end = end;
-    }
+    found = hive->first_link(key.folded, link.end, link.target);
     return ERROR_SUCCESS;
   });
   return found;

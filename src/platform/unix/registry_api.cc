@@ -21,7 +21,27 @@ constexpr REGSAM kViewFlags = KEY_WOW64_64KEY | KEY_WOW64_32KEY;
 // The longest value name, in UTF-16 units, that Wine stores.
 constexpr std::size_t kMaxValueNameLength = 16383;
 
-std::u16string name_of(LPCWSTR name) { return name != nullptr ? name : u""; }
+std::u16string_view name_of(LPCWSTR name) { return name != nullptr ? name : u""; }
+
+// The last open of this thread: the same parent, sub-key path and view open the same key
+// (links followed), with the same outcome, while the hives hold what they held then. Kept per
+// thread, so that its strings keep their room.
+struct LastOpen {
+  bool valid = false;
+  HKEY parent = nullptr;
+  std::u16string sub_key;
+  REGSAM view = 0;
+  std::uint64_t generation = 0;
+  LONG status = ERROR_SUCCESS;
+  KeyRef key;
+};
+
+LastOpen& last_open() {
+  thread_local LastOpen last;
+  return last;
+}
+
+std::u16string_view sub_key_text(LPCWSTR sub_key) { return sub_key != nullptr ? sub_key : u""; }
 
 bool key_exists(Hive* hive, const KeyRef& key) {
   return key.is_root || (hive != nullptr && hive->exists(key.folded));
@@ -32,8 +52,8 @@ bool key_exists(Hive* hive, const KeyRef& key) {
 template <typename Use>
 LONG with_key(const KeyRef& ref, Use use) {
   return registry_unix::read_hive(ref.hive, [&](Hive* hive) -> LONG {
-    if (!key_exists(hive, ref)) return ERROR_KEY_DELETED;
     HiveKey* key = hive != nullptr ? hive->find(ref.folded) : nullptr;
+    if (key == nullptr && !key_exists(hive, ref)) return ERROR_KEY_DELETED;
     return use(hive, key);
   });
 }
@@ -84,15 +104,31 @@ LONG open_checked(HKEY parent_key, LPCWSTR sub_key, REGSAM access, registry_unix
 LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR sub_key, DWORD, REGSAM access, PHKEY result) {
   if (result == nullptr) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
-  KeyRef child;
-  if (LONG status = open_checked(key, sub_key, access, registry_unix::LinkUse::kOpen, child)) {
-    return status;
+  // A closed parent handle stays closed; one not yet issued may be issued later.
+  if (!registry_unix::resolve_handle(key)) return ERROR_INVALID_HANDLE;
+  LastOpen& last = last_open();
+  std::uint64_t generation = registry_unix::hives_generation();
+  REGSAM view = access & kViewFlags;
+  if (generation == 0 || !last.valid || last.parent != key || last.generation != generation ||
+      last.view != view || last.sub_key != sub_key_text(sub_key)) {
+    KeyRef& child = last.key;
+    LONG status = open_checked(key, sub_key, access, registry_unix::LinkUse::kOpen, child);
+    if (status == ERROR_SUCCESS) {
+      status = registry_unix::read_hive(child.hive, [&](Hive* hive) -> LONG {
+        return key_exists(hive, child) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+      });
+    }
+    last.valid = generation != 0;
+    last.parent = key;
+    last.view = view;
+    last.sub_key.assign(sub_key_text(sub_key));
+    last.generation = generation;
+    last.status = status;
   }
-  LONG status = registry_unix::read_hive(child.hive, [&](Hive* hive) -> LONG {
-    return key_exists(hive, child) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
-  });
-  if (status == ERROR_SUCCESS) *result = registry_unix::open_handle(std::move(child));
-  return status;
+  if (last.status != ERROR_SUCCESS) return last.status;
+  last.key.access = access & ~kViewFlags;
+  *result = registry_unix::open_handle(last.key);
+  return ERROR_SUCCESS;
 }
 
 LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR sub_key, DWORD, LPWSTR, DWORD, REGSAM access,
@@ -123,7 +159,7 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR sub_key, DWORD, LPWSTR, DWORD, REGSAM 
   if (status != ERROR_SUCCESS) return status;
   if (disposition != nullptr)
     *disposition = existed ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
-  *result = registry_unix::open_handle(std::move(child));
+  *result = registry_unix::open_handle(child);
   return ERROR_SUCCESS;
 }
 
@@ -135,7 +171,7 @@ LSTATUS RegQueryValueExW(HKEY key, LPCWSTR value_name, LPDWORD reserved, LPDWORD
   auto ref = registry_unix::resolve_handle(key);
   if (!ref) return ERROR_INVALID_HANDLE;
   if ((ref->access & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;
-  std::u16string name = name_of(value_name);
+  std::u16string_view name = name_of(value_name);
   return with_key(*ref, [&](Hive*, HiveKey* found) -> LONG {
     const HiveValue* value = found != nullptr ? found->find_value(name) : nullptr;
     if (value == nullptr) return ERROR_FILE_NOT_FOUND;
@@ -168,7 +204,7 @@ LSTATUS RegDeleteValueW(HKEY key, LPCWSTR value_name) {
   auto ref = registry_unix::resolve_handle(key);
   if (!ref) return ERROR_INVALID_HANDLE;
   if ((ref->access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
-  std::u16string name = name_of(value_name);
+  std::u16string_view name = name_of(value_name);
   // A missing value needs no lock and no write.
   LONG status = with_key(*ref, [&](Hive*, HiveKey* found) -> LONG {
     return found != nullptr && found->find_value(name) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;

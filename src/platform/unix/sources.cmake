@@ -11,6 +11,7 @@ set(REGISTRY_UNIX_PLATFORM_SOURCES
   src/platform/unix/key_listing.cc
   src/platform/unix/link_resolution.cc
   src/platform/unix/name_case.cc
+  src/platform/unix/path_table.cc
   src/platform/unix/registry_api.cc
   src/platform/unix/registry_keys_api.cc
   src/platform/unix/registry_view.cc

@@ -1,0 +1,94 @@
+// Finding keys in a loaded hive by folded path: keys with a block, keys that exist only
+// because a key below them has one, names that only begin like a key, links, and the same
+// answers after the hive changes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "hive.h"
+#include "name_case.h"
+
+using registry_unix::Hive;
+
+namespace {
+
+constexpr size_t npos = std::u16string_view::npos;
+
+const char kHive[] =
+    "WINE REGISTRY Version 2\n"
+    ";; All keys relative to \\\\Machine\n\n"
+    "[Software\\\\Apple\\\\Deep\\\\Down] 1\n\"v\"=\"1\"\n\n"
+    "[Software\\\\App] 1\n\n"
+    "[Software\\\\App!] 1\n\n"
+    "[Software\\\\Linked] 1\n#link\n\"SymbolicLinkValue\"=hex(6):5c,00\n\n"
+    "[Software\\\\Zed\\\\Leaf] 1\n";
+
+std::u16string folded(std::u16string_view path) { return registry_unix::fold_name(path); }
+
+TEST(HiveLookup, KeysWithBlocksAndKeysAboveThem) {
+  auto hive = Hive::parse(kHive);
+  struct Case {
+    std::u16string_view path;
+    bool exists;
+    bool has_block;
+  };
+  const Case cases[] = {
+      {u"software\\apple\\deep\\down", true, true},
+      {u"SOFTWARE\\Apple\\Deep", true, false},
+      {u"Software\\Apple", true, false},
+      {u"Software", true, false},
+      {u"Software\\App", true, true},
+      {u"Software\\App!", true, true},
+      {u"Software\\Ap", false, false},
+      {u"Software\\Apple\\Dee", false, false},
+      {u"Software\\Zed", true, false},
+      {u"Software\\Zed\\Leaf\\Below", false, false},
+      {u"Soft", false, false},
+  };
+  for (const Case& c : cases) {
+    std::string label(c.path.begin(), c.path.end());
+    EXPECT_EQ(hive->exists(folded(c.path)), c.exists) << label;
+    EXPECT_EQ(hive->find(folded(c.path)) != nullptr, c.has_block) << label;
+  }
+}
+
+TEST(HiveLookup, TheFirstLinkOnAPath) {
+  auto hive = Hive::parse(kHive);
+  const size_t link_end = std::u16string_view(u"Software\\Linked").size();
+  struct Case {
+    std::u16string_view path;
+    bool found;
+  };
+  const Case cases[] = {
+      {u"Software\\Linked\\Below\\More", true},
+      {u"Software\\Linked", true},
+      {u"Software\\LinkedNot", false},
+      {u"Software\\App", false},
+  };
+  for (const Case& c : cases) {
+    std::string label(c.path.begin(), c.path.end());
+    size_t end = npos;
+    std::u16string target;
+    EXPECT_EQ(hive->first_link(folded(c.path), end, target), c.found) << label;
+    if (c.found) {
+      EXPECT_EQ(end, link_end) << label;
+      EXPECT_EQ(target, u"\\") << label;
+    }
+  }
+}
+
+TEST(HiveLookup, ChangesAreFoundAtOnce) {
+  auto hive = Hive::parse(kHive);
+  hive->obtain(u"Software\\New\\Key", 0);
+  EXPECT_TRUE(hive->exists(folded(u"Software\\New")));
+  EXPECT_NE(hive->find(folded(u"Software\\New\\Key")), nullptr);
+  EXPECT_TRUE(hive->remove_tree(folded(u"Software\\Apple")));
+  EXPECT_FALSE(hive->exists(folded(u"Software\\Apple\\Deep")));
+  EXPECT_TRUE(hive->exists(folded(u"Software\\App")));
+  EXPECT_TRUE(hive->remove_tree(folded(u"Software\\Linked")));
+  size_t end = npos;
+  std::u16string target;
+  EXPECT_FALSE(hive->first_link(folded(u"Software\\Linked\\Below"), end, target));
+}
+
+}  // namespace
