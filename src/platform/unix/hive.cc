@@ -133,9 +133,10 @@ int compare_paths_for_file(std::u16string_view a, std::u16string_view b) {
 }
 
 HiveKey::HiveKey(std::u16string path, unsigned long long now)
-    : path_(std::move(path)), changed_(true), parsed_(true), lead_("\n") {
-  append_escaped(name_text_, path_, Delimiters::kBracketed);
-  lines_.push_back({KeyLine::kTime, "", {}});
+    : path_(std::move(path)), changed_(true), parsed_(true), body_(std::make_unique<Body>()) {
+  body_->lead = "\n";
+  append_escaped(body_->name_text, path_, Delimiters::kBracketed);
+  body_->lines.push_back({KeyLine::kTime, "", {}});
   touch(now);
 }
 
@@ -148,6 +149,7 @@ HiveKey::HiveKey(HiveKey* owner, std::string_view source, bool marked_link)
 void HiveKey::parse() {
   if (parsed_) return;
   parsed_ = true;
+  body_ = std::make_unique<Body>();
   ValueSlots slots;
   parse_block(source_, true, slots);
   for (std::string_view block : later_blocks_) parse_block(block, false, slots);
@@ -167,9 +169,9 @@ void HiveKey::parse_block(std::string_view text, bool first, ValueSlots& slots) 
   wine_shaped_ = wine_shaped_ && first && text.find('\r') == std::string_view::npos &&
                  pos < text.size() && text[pos] == '[';
   if (first) {
-    lead_ = std::string(text.substr(0, pos));
-    name_text_ = std::string(name_text);
-    key_line_ = std::string(text.substr(pos, body - pos));
+    body_->lead = std::string(text.substr(0, pos));
+    body_->name_text = std::string(name_text);
+    body_->key_line = std::string(text.substr(pos, body - pos));
   }
   for (pos = body; pos < text.size();) {
     size_t start = pos;
@@ -184,7 +186,7 @@ void HiveKey::parse_block(std::string_view text, bool first, ValueSlots& slots) 
       if (ok) {
         add_value({KeyLine::kValue, std::move(raw), std::move(value)}, slots);
       } else {
-        lines_.push_back({KeyLine::kOther, std::move(raw), {}});
+        body_->lines.push_back({KeyLine::kOther, std::move(raw), {}});
       }
       continue;
     }
@@ -194,30 +196,31 @@ void HiveKey::parse_block(std::string_view text, bool first, ValueSlots& slots) 
     wine_shaped_ = wine_shaped_ && first_char(line) == line[0];
     if (content.substr(0, 6) == "#time=") {
       last_write_ = std::strtoull(std::string(content.substr(6)).c_str(), nullptr, 16);
-      if (first) lines_.push_back({KeyLine::kTime, ended_line(line), {}});
+      if (first) body_->lines.push_back({KeyLine::kTime, ended_line(line), {}});
     } else {
       well_formed_ =
           well_formed_ && (first_character == '#' || first_character == ';' || is_blank_line(line));
-      if (first || !is_blank_line(line)) lines_.push_back({KeyLine::kOther, ended_line(line), {}});
+      if (first || !is_blank_line(line))
+        body_->lines.push_back({KeyLine::kOther, ended_line(line), {}});
     }
   }
 }
 
 // A value named again replaces the earlier one, as the last of them wins in Wine.
 void HiveKey::add_value(KeyLine line, ValueSlots& slots) {
-  auto [slot, added] = slots.try_emplace(fold_name(line.value.name), lines_.size());
+  auto [slot, added] = slots.try_emplace(fold_name(line.value.name), body_->lines.size());
   if (added) {
-    lines_.push_back(std::move(line));
+    body_->lines.push_back(std::move(line));
     return;
   }
-  lines_[slot->second] = std::move(line);
+  body_->lines[slot->second] = std::move(line);
   wine_shaped_ = false;
 }
 
 // Values in the order Wine lists them, each in a slot a value held.
 void HiveKey::sort_values() {
   std::vector<KeyLine*> slots;
-  for (KeyLine& line : lines_) {
+  for (KeyLine& line : body_->lines) {
     if (line.kind == KeyLine::kValue) slots.push_back(&line);
   }
   auto in_order = [](const KeyLine* a, const KeyLine* b) {
@@ -245,7 +248,7 @@ bool HiveKey::is_link() {
 
 const HiveValue* HiveKey::find_value(std::u16string_view name) {
   parse();
-  for (const KeyLine& line : lines_) {
+  for (const KeyLine& line : body_->lines) {
     if (line.kind == KeyLine::kValue && names_equal(line.value.name, name)) return &line.value;
   }
   return nullptr;
@@ -253,13 +256,13 @@ const HiveValue* HiveKey::find_value(std::u16string_view name) {
 
 size_t HiveKey::value_count() {
   parse();
-  return std::count_if(lines_.begin(), lines_.end(),
+  return std::count_if(body_->lines.begin(), body_->lines.end(),
                        [](const KeyLine& line) { return line.kind == KeyLine::kValue; });
 }
 
 const HiveValue* HiveKey::value_at(size_t index) {
   parse();
-  for (const KeyLine& line : lines_) {
+  for (const KeyLine& line : body_->lines) {
     if (line.kind == KeyLine::kValue && index-- == 0) return &line.value;
   }
   return nullptr;
@@ -273,7 +276,7 @@ unsigned long long HiveKey::last_write_time() {
 void HiveKey::set_value(HiveValue value, unsigned long long now) {
   parse();
   touch(now);
-  for (KeyLine& line : lines_) {
+  for (KeyLine& line : body_->lines) {
     if (line.kind == KeyLine::kValue && names_equal(line.value.name, value.name)) {
       value.name = line.value.name;  // the name keeps the case it was first written in
       line.text = format_value(value);
@@ -282,35 +285,36 @@ void HiveKey::set_value(HiveValue value, unsigned long long now) {
     }
   }
   // A new value goes where Wine keeps it: values in name order, after the key's other lines.
-  auto position = lines_.end();
-  while (position != lines_.begin() && is_blank_line(std::prev(position)->text)) --position;
-  for (auto it = lines_.begin(); it != lines_.end(); ++it) {
+  auto position = body_->lines.end();
+  while (position != body_->lines.begin() && is_blank_line(std::prev(position)->text)) --position;
+  for (auto it = body_->lines.begin(); it != body_->lines.end(); ++it) {
     if (it->kind == KeyLine::kValue && compare_names_for_file(it->value.name, value.name) > 0) {
       position = it;
       break;
     }
   }
   std::string text = format_value(value);
-  lines_.insert(position, {KeyLine::kValue, std::move(text), std::move(value)});
+  body_->lines.insert(position, {KeyLine::kValue, std::move(text), std::move(value)});
 }
 
 bool HiveKey::delete_value(std::u16string_view name, unsigned long long now) {
   parse();
-  auto it = std::find_if(lines_.begin(), lines_.end(), [&](const KeyLine& line) {
+  auto it = std::find_if(body_->lines.begin(), body_->lines.end(), [&](const KeyLine& line) {
     return line.kind == KeyLine::kValue && names_equal(line.value.name, name);
   });
-  if (it == lines_.end()) return false;
-  lines_.erase(it);
+  if (it == body_->lines.end()) return false;
+  body_->lines.erase(it);
   touch(now);
   return true;
 }
 
 void HiveKey::touch(unsigned long long now) {
+  parse();
   changed_ = true;
   last_write_ = now;
-  key_line_ = key_line(name_text_, now);
+  body_->key_line = key_line(body_->name_text, now);
   bool has_time = false;
-  for (KeyLine& line : lines_) {
+  for (KeyLine& line : body_->lines) {
     if (line.kind != KeyLine::kTime) continue;
     line.text = format_time_line(now);
     has_time = true;
@@ -318,21 +322,21 @@ void HiveKey::touch(unsigned long long now) {
   if (wine_shaped_ && has_time) return;
   // Written as Wine writes a key: its #time line first, its other # lines (#link, #class),
   // then its values; no comments, blank lines or line-end carriage returns.
-  lead_ = "\n";
+  body_->lead = "\n";
   std::vector<KeyLine> lines;
   lines.push_back({KeyLine::kTime, format_time_line(now), {}});
-  for (KeyLine& line : lines_) {
+  for (KeyLine& line : body_->lines) {
     std::string_view content = trimmed(line.text);
     if (line.kind == KeyLine::kOther && !content.empty() && content.front() == '#') {
       lines.push_back({KeyLine::kOther, std::string(content) + "\n", {}});
     }
   }
-  for (KeyLine& line : lines_) {
+  for (KeyLine& line : body_->lines) {
     if (line.kind != KeyLine::kValue) continue;
     line.text = format_value(line.value);
     lines.push_back(std::move(line));
   }
-  lines_ = std::move(lines);
+  body_->lines = std::move(lines);
   wine_shaped_ = true;
 }
 
@@ -345,9 +349,9 @@ void HiveKey::append_text(std::string& out) const {
     out += source_;
     return;
   }
-  out += lead_;
-  out += key_line_;
-  for (const KeyLine& line : lines_) out += line.text;
+  out += body_->lead;
+  out += body_->key_line;
+  for (const KeyLine& line : body_->lines) out += line.text;
 }
 
 Hive::Hive() : key_set_version_(new_key_set_version()) {}
@@ -409,12 +413,11 @@ void Hive::merge_repeated_blocks() {
   index_.reserve(keys_.size());
   paths_.reset(keys_.size() + keys_.size() / 2);
   for (auto& key : keys_) {
-    std::u16string folded = fold_name(key->path());
-    std::uint32_t first = paths_.find(folded);
-    if (first == PathTable::kMissing) {
-      index_.emplace_back(std::move(folded), key.get());
-      paths_.add(index_.back().first, static_cast<std::uint32_t>(index_.size() - 1));
-    } else {
+    index_.emplace_back(fold_name(key->path()), key.get());
+    std::uint32_t first =
+        paths_.add(index_.back().first, static_cast<std::uint32_t>(index_.size() - 1));
+    if (first != PathTable::kMissing) {
+      index_.pop_back();
       key = std::make_unique<HiveKey>(index_[first].second, key->source(), key->marked_link());
     }
   }
@@ -456,7 +459,7 @@ void Hive::add_keys_above_and_links() const {
     for (size_t end = path.rfind(u'\\'); end != std::u16string_view::npos && end != 0;
          end = path.rfind(u'\\', end - 1)) {
       // A key already there has its own keys above it there, or will have.
-      if (!paths_.add(path.substr(0, end), kAbove)) break;
+      if (paths_.add(path.substr(0, end), kAbove) != PathTable::kMissing) break;
     }
   }
   paths_current_ = true;

@@ -76,10 +76,15 @@ class HiveKey {
   bool is_link_ = false;
   bool marked_link_ = false;
   bool wine_shaped_ = true;  // read as Wine writes it, so a change need rewrite only its lines
-  std::string lead_;         // blank lines before the key line
-  std::string name_text_;    // the escaped name as the file spells it
-  std::string key_line_;
-  std::vector<KeyLine> lines_;
+  // What parsing the blocks gives, made on first use: most keys of a loaded hive are never
+  // parsed, and hold no more than their path and a view of their block.
+  struct Body {
+    std::string lead;       // blank lines before the key line
+    std::string name_text;  // the escaped name as the file spells it
+    std::string key_line;
+    std::vector<KeyLine> lines;
+  };
+  std::unique_ptr<Body> body_;
   unsigned long long last_write_ = 0;
 };
 

@@ -128,37 +128,34 @@ FileState refresh(const std::string& path, bool writing, CachedHive*& entry) {
   return state;
 }
 
-}  // namespace
-
-unsigned long long file_time_now() {
-  struct timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  return 116444736000000000ull + static_cast<unsigned long long>(now.tv_sec) * 10000000ull +
-         static_cast<unsigned long long>(now.tv_nsec) / 100;
+// Works the prefix out again when WINEPREFIX or HOME changed since the last look; compares
+// without allocating.
+void check_environment() {
+  PrefixView& view = prefix_view;
+  // HOME matters only when WINEPREFIX is unset or empty.
+  if (view.known && same_variable("WINEPREFIX", view.has_wineprefix, view.wineprefix) &&
+      ((view.has_wineprefix && !view.wineprefix.empty()) ||
+       same_variable("HOME", view.has_home, view.home))) {
+    return;
+  }
+  record_variable("WINEPREFIX", view.has_wineprefix, view.wineprefix);
+  record_variable("HOME", view.has_home, view.home);
+  view.prefix = wine_prefix();
+  for (HiveId hive : kHiveFiles) {
+    ReadView& read = view.hives[static_cast<int>(hive)];
+    read.path = hive_path(view.prefix, hive);
+    read.checked = false;
+  }
+  view.known = true;
+  ++generation;
 }
 
 // The prefix's hive as the last look within the window found it, or as a new look finds it.
-// Steady reads make no system call and allocate nothing: the prefix is worked out again only
-// when WINEPREFIX or HOME changes, the file looked at once per window.
-CachedHive* current_hive(HiveId id) {
+// Steady reads make no system call and allocate nothing: the file is looked at once per
+// window. check_environment() comes first.
+CachedHive* current_hive(HiveId id, long long now) {
   PrefixView& view = prefix_view;
-  // HOME matters only when WINEPREFIX is unset or empty.
-  if (!view.known || !same_variable("WINEPREFIX", view.has_wineprefix, view.wineprefix) ||
-      ((!view.has_wineprefix || view.wineprefix.empty()) &&
-       !same_variable("HOME", view.has_home, view.home))) {
-    record_variable("WINEPREFIX", view.has_wineprefix, view.wineprefix);
-    record_variable("HOME", view.has_home, view.home);
-    view.prefix = wine_prefix();
-    for (HiveId hive : kHiveFiles) {
-      ReadView& read = view.hives[static_cast<int>(hive)];
-      read.path = hive_path(view.prefix, hive);
-      read.checked = false;
-    }
-    view.known = true;
-    ++generation;
-  }
   ReadView& read = view.hives[static_cast<int>(id)];
-  long long now = monotonic_ns();
   if (read.checked && read.checked_writes == writes_begun &&
       now - read.checked_at_ns < kReadCheckWindowNs) {
     return read.entry;
@@ -173,6 +170,15 @@ CachedHive* current_hive(HiveId id) {
   return read.entry;
 }
 
+}  // namespace
+
+unsigned long long file_time_now() {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return 116444736000000000ull + static_cast<unsigned long long>(now.tv_sec) * 10000000ull +
+         static_cast<unsigned long long>(now.tv_nsec) / 100;
+}
+
 LONG read_hive_with(HiveId id, LONG (*read)(void* context, Hive* hive), void* context) {
   if (id == HiveId::kUsers) return read(context, nullptr);
   if (HiveTransaction* transaction = current_transaction()) {
@@ -181,14 +187,17 @@ LONG read_hive_with(HiveId id, LONG (*read)(void* context, Hive* hive), void* co
     return read(context, hive);
   }
   std::lock_guard<std::mutex> guard(cache_mutex);
-  CachedHive* entry = current_hive(id);
+  check_environment();
+  CachedHive* entry = current_hive(id, monotonic_ns());
   return read(context, entry != nullptr ? entry->hive.get() : nullptr);
 }
 
 std::uint64_t hives_generation() {
   if (current_transaction() != nullptr) return 0;
   std::lock_guard<std::mutex> guard(cache_mutex);
-  for (HiveId id : kHiveFiles) current_hive(id);
+  check_environment();
+  long long now = monotonic_ns();
+  for (HiveId id : kHiveFiles) current_hive(id, now);
   return generation;
 }
 

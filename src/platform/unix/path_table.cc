@@ -29,7 +29,7 @@ std::size_t PathTable::slot_of(std::u16string_view path, std::uint64_t hash) con
   return at;
 }
 
-bool PathTable::add(std::u16string_view path, std::uint32_t value) {
+std::uint32_t PathTable::add(std::u16string_view path, std::uint32_t value) {
   if ((used_ + 1) * 2 > slots_.size()) {
     std::vector<Slot> old = std::move(slots_);
     reset(used_ + 1);
@@ -39,10 +39,10 @@ bool PathTable::add(std::u16string_view path, std::uint32_t value) {
   }
   std::uint64_t hash = hash_of(path);
   Slot& slot = slots_[slot_of(path, hash)];
-  if (slot.value != kMissing) return false;
+  if (slot.value != kMissing) return slot.value;
   slot = {hash, path.data(), static_cast<std::uint32_t>(path.size()), value};
   ++used_;
-  return true;
+  return kMissing;
 }
 
 std::uint32_t PathTable::find(std::u16string_view path) const { return find(path, hash_of(path)); }
