@@ -116,6 +116,32 @@ std::vector<IndexEntry>::const_iterator first_at_or_after(const std::vector<Inde
       [](const IndexEntry& entry, std::u16string_view p) { return entry.first < p; });
 }
 
+// Whether parse_block understands every line of a block, found as it finds it, keeping
+// nothing.
+bool block_well_formed(std::string_view text) {
+  size_t pos = 0;
+  while (pos < text.size() && !is_key_line(text.substr(pos, next_line(text, pos) - pos))) {
+    pos = next_line(text, pos);
+  }
+  size_t body = next_line(text, pos);
+  std::string_view name_text;
+  std::u16string path;
+  if (!parse_key_line(text.substr(pos, body - pos), name_text, path)) return false;
+  HiveValue value;
+  for (pos = body; pos < text.size();) {
+    std::string_view line = text.substr(pos, next_line(text, pos) - pos);
+    char first_character = first_char(line);
+    if (first_character == '"' || first_character == '@') {
+      if (!parse_value(text, pos, value)) return false;
+      continue;
+    }
+    pos = next_line(text, pos);
+    if (trimmed(line).substr(0, 6) == "#time=") continue;
+    if (first_character != '#' && first_character != ';' && !is_blank_line(line)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int compare_paths_for_file(std::u16string_view a, std::u16string_view b) {
@@ -237,8 +263,10 @@ void HiveKey::sort_values() {
 }
 
 bool HiveKey::well_formed() {
-  parse();
-  return well_formed_;
+  if (parsed_) return well_formed_;
+  // Known without parsing: a write must know, but needs the lines of the keys it changes only.
+  if (!block_well_formed(source_)) return false;
+  return std::all_of(later_blocks_.begin(), later_blocks_.end(), block_well_formed);
 }
 
 bool HiveKey::is_link() {
@@ -434,10 +462,13 @@ std::unique_ptr<Hive> Hive::create(std::string header) {
 
 bool Hive::well_formed() {
   if (!structure_ok_) return false;
+  // Only this process changes the model, and always into lines it understands.
+  if (known_whole_) return true;
   for (auto& key : keys_) {
-    // A later block of a key is parsed with the key's first.
+    // A later block of a key is checked with the key's first.
     if (key->owner() == nullptr && !key->well_formed()) return false;
   }
+  known_whole_ = true;
   return true;
 }
 

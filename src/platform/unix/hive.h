@@ -136,6 +136,7 @@ class Hive {
   std::string source_;  // the file as read; blocks refer into it
   std::string_view header_;
   bool structure_ok_ = true;
+  bool known_whole_ = false;                    // well_formed() found every line understood
   std::vector<std::unique_ptr<HiveKey>> keys_;  // file order
   // The index in folded path order, sorted on first need: lookups go through paths().
   const std::vector<std::pair<std::u16string, HiveKey*>>& sorted_index() const;

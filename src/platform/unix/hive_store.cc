@@ -34,13 +34,18 @@ constexpr long long kReadCheckWindowNs = 2'000'000;
 
 std::mutex cache_mutex;
 
+// When a look was last taken, to tell whether it is still within its window.
+struct LastLook {
+  long long at_ns = 0;
+  unsigned long long writes = 0;
+  bool taken = false;
+};
+
 // What the last look found for one hive of the prefix the environment names.
 struct ReadView {
   std::string path;
   CachedHive* entry = nullptr;  // null when the folder is not a Wine prefix
-  long long checked_at_ns = 0;
-  unsigned long long checked_writes = 0;
-  bool checked = false;
+  LastLook look;
 };
 
 // The environment the prefix was worked out from, its hives' paths, and what was last found.
@@ -49,7 +54,9 @@ struct PrefixView {
   std::string wineprefix, home;
   bool known = false;
   std::string prefix;
-  ReadView hives[3];  // by HiveId
+  bool is_prefix = false;
+  LastLook prefix_look;  // of is_prefix
+  ReadView hives[3];     // by HiveId
 };
 
 // The hives that have files, which a read looks at.
@@ -128,6 +135,12 @@ FileState refresh(const std::string& path, bool writing, CachedHive*& entry) {
   return state;
 }
 
+// Whether a look is recent enough to go by: taken within the window, and no write of this
+// process begun since.
+bool recent(const LastLook& look, long long now) {
+  return look.taken && look.writes == writes_begun && now - look.at_ns < kReadCheckWindowNs;
+}
+
 // Works the prefix out again when WINEPREFIX or HOME changed since the last look; compares
 // without allocating.
 void check_environment() {
@@ -144,8 +157,9 @@ void check_environment() {
   for (HiveId hive : kHiveFiles) {
     ReadView& read = view.hives[static_cast<int>(hive)];
     read.path = hive_path(view.prefix, hive);
-    read.checked = false;
+    read.look.taken = false;
   }
+  view.prefix_look.taken = false;
   view.known = true;
   ++generation;
 }
@@ -156,17 +170,16 @@ void check_environment() {
 CachedHive* current_hive(HiveId id, long long now) {
   PrefixView& view = prefix_view;
   ReadView& read = view.hives[static_cast<int>(id)];
-  if (read.checked && read.checked_writes == writes_begun &&
-      now - read.checked_at_ns < kReadCheckWindowNs) {
-    return read.entry;
+  if (recent(read.look, now)) return read.entry;
+  if (!recent(view.prefix_look, now)) {
+    view.is_prefix = is_wine_prefix(view.prefix);
+    view.prefix_look = {now, writes_begun, true};
   }
   CachedHive* before = read.entry;
   read.entry = nullptr;
-  if (is_wine_prefix(view.prefix)) refresh(read.path, false, read.entry);
+  if (view.is_prefix) refresh(read.path, false, read.entry);
   if (read.entry != before) ++generation;
-  read.checked = true;
-  read.checked_at_ns = now;
-  read.checked_writes = writes_begun;
+  read.look = {now, writes_begun, true};
   return read.entry;
 }
 
@@ -216,6 +229,8 @@ LONG write_hive(HiveId id, const std::function<LONG(Hive&, bool& changed)>& chan
   std::string prefix = wine_prefix();
   std::string path = file_to_replace(hive_path(prefix, id));
   if (!is_wine_prefix(prefix)) return ERROR_PATH_NOT_FOUND;
+  // One look per write: with hundreds of Wine temporary folders it costs milliseconds, and a
+  // second look just before the rename would not close the gap either.
   if (wineserver_running(prefix)) return ERROR_SHARING_VIOLATION;
   HiveLock lock(path);
   if (!lock.held()) return ERROR_ACCESS_DENIED;
@@ -236,7 +251,6 @@ LONG write_hive(HiveId id, const std::function<LONG(Hive&, bool& changed)>& chan
   entry->present = false;
   std::unique_ptr<Hive> keep = is_new ? std::move(created) : std::move(entry->hive);
   if (status != ERROR_SUCCESS) return status;
-  if (wineserver_running(prefix)) return ERROR_SHARING_VIOLATION;
   FileIdentity written;
   std::string text = keep->text();
   status = replace_file(path, text, written);

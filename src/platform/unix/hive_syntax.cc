@@ -346,7 +346,10 @@ std::string format_value(const HiveValue& value) {
 
 bool parse_value(std::string_view text, size_t& pos, HiveValue& value) {
   size_t start = pos;
-  value = HiveValue();
+  // Cleared, not replaced: a value parsed again and again keeps its room.
+  value.name.clear();
+  value.type = REG_NONE;
+  value.data.clear();
   bool ok = false;
   skip_blanks(text, pos);
   if (pos >= text.size()) {
