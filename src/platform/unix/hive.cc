@@ -344,6 +344,9 @@ void HiveKey::append_text(std::string& out) const {
   out += lead_;
   out += key_line_;
   for (const KeyLine& line : lines_) out += line.text;
+  // A last line ending in a backslash would continue onto the next key's line and hide it; a
+  // blank line ends the continuation, as it does in the file Wine reads.
+  if (!lines_.empty() && continues(lines_.back().text)) out += '\n';
 }
 
 Hive::Hive() : key_set_version_(new_key_set_version()) {}

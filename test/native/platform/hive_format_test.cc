@@ -173,6 +173,21 @@ TEST(HiveFormat, AFileEndingWithoutALineEndTakesNewValuesOnLinesOfTheirOwn) {
   }
 }
 
+TEST(HiveFormat, ARewrittenKeyEndingInABackslashLeavesTheNextKeyALineOfItsOwn) {
+  // K's second block ends in an odd line that continues; rewritten as one block before L, that
+  // line must not swallow L's key line.
+  const std::string text =
+      "WINE REGISTRY Version 2\n\n[K] 1\n#time=1\n\"v\"=dword:00000001\n[L] 1\n"
+      "\"w\"=dword:00000002\n\n[K] 2\n#odd\\\n\n";
+  auto hive = Hive::parse(text);
+  ASSERT_TRUE(hive->well_formed());
+  ASSERT_TRUE(hive->find(u"K")->delete_value(u"v", kNow));
+  auto rewritten = Hive::parse(hive->text());
+  EXPECT_TRUE(rewritten->well_formed()) << hive->text();
+  ASSERT_NE(rewritten->find(u"L"), nullptr) << hive->text();
+  EXPECT_NE(rewritten->find(u"L")->find_value(u"w"), nullptr) << hive->text();
+}
+
 TEST(HiveFormat, NewKeysGoWhereWineWritesThem) {
   struct Case {
     std::u16string path;
