@@ -4,10 +4,10 @@
 // or by Wine's server when it saves). The prefix folder is watched; after each burst of file
 // events the key is read again and compared with what it held, so that writes elsewhere in the
 // same hive stay silent.
-const fs = require('node:fs');
 const path = require('node:path');
 const os = require('node:os');
 const { snapshotNow, snapshotLater } = require('./snapshot');
+const { PrefixSubscription } = require('./prefix-folder');
 
 function winePrefix() {
   return process.env.WINEPREFIX || path.join(os.homedir(), '.wine');
@@ -19,7 +19,7 @@ class HiveFiles {
   #view;
   #keys;
   #promises;
-  #folderWatcher = null;
+  #folder = null;
   #last;
 
   constructor({ keys, promises }, key, { subtree, view }) {
@@ -33,16 +33,7 @@ class HiveFiles {
   // Reads the key now, so that a write right after watch() is reported; true when it exists.
   start(onChange, onError) {
     this.#last = snapshotNow(this.#keys, this.#key, this.#subtree, this.#view);
-    const prefix = winePrefix();
-    try {
-      this.#folderWatcher = fs.watch(prefix, { persistent: true }, (_, file) => {
-        if (!file || file.endsWith('.reg')) onChange();
-      });
-    } catch (error) {
-      error.message = `cannot watch the Wine prefix ${prefix}: ${error.message}`;
-      throw error;
-    }
-    this.#folderWatcher.on('error', onError);
+    this.#folder = new PrefixSubscription(winePrefix(), onChange, onError);
     return this.#last !== undefined;
   }
 
@@ -54,15 +45,15 @@ class HiveFiles {
   }
 
   ref() {
-    this.#folderWatcher.ref();
+    this.#folder.ref();
   }
 
   unref() {
-    this.#folderWatcher.unref();
+    this.#folder.unref();
   }
 
   close() {
-    this.#folderWatcher?.close();
+    this.#folder?.close();
   }
 }
 

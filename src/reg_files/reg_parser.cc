@@ -107,9 +107,10 @@ class Parser {
     if (!path) {
       return fail("unknown root key in " + quote(line_.data() + start, close - start));
     }
+    // One trailing backslash is dropped when the path is split; any other empty name is refused.
     const WideString& subKey = path->subKey;
-    if (!subKey.empty() &&
-        (subKey.front() == '\\' || subKey.find(WideString(2, WCHAR('\\'))) != WideString::npos)) {
+    if (!subKey.empty() && (subKey.front() == '\\' || subKey.back() == '\\' ||
+                            subKey.find(WideString(2, WCHAR('\\'))) != WideString::npos)) {
       return fail("empty key name in the path " + quote(line_.data() + start, close - start));
     }
     if (remove && subKey.empty()) return fail("a root key cannot be removed");

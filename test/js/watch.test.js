@@ -220,6 +220,19 @@ test('100 watchers at once, each told of its own key only', async () => {
   );
 });
 
+test('watchers opened and closed beside one another each keep hearing their key', async () => {
+  const [first, second] = ['first', 'second'].map((name) => `${base}\\beside\\${name}`);
+  [first, second].forEach((key) => createKey(key));
+  const kept = watching(first);
+  watching(second).close();
+  await expectEvents(kept, () => writeValue(first, 'v', 'REG_DWORD', 1), ['change'], 'kept');
+  kept.close();
+  // Every watcher closed, then one opened again at once.
+  const again = watching(second);
+  await expectEvents(again, () => writeValue(second, 'v', 'REG_DWORD', 1), ['change'], 'again');
+  again.close();
+});
+
 test('arguments are checked before anything is watched', () => {
   assert.throws(() => watch(42), TypeError);
   assert.throws(() => watch('Software\\no-root'), TypeError);
@@ -241,9 +254,14 @@ test("closed watchers leave no handle behind; unref'd ones let the process exit"
   await sleep(100);
   assert.equal(handles(), before);
 
-  const script = `const w = require(${JSON.stringify(packageRoot)}).watch(${JSON.stringify(key)}); w.unref();`;
-  const started = Date.now();
-  const child = spawnSync(process.execPath, ['-e', script], { stdio: 'ignore', timeout: 20000 });
-  assert.equal(child.status, 0, 'exited by itself');
-  assert.ok(Date.now() - started < 20000);
+  const load = `const { watch } = require(${JSON.stringify(packageRoot)}); const key = ${JSON.stringify(key)};`;
+  for (const script of ['watch(key).unref();', 'watch(key).close(); watch(key).unref();']) {
+    const started = Date.now();
+    const child = spawnSync(process.execPath, ['-e', load + script], {
+      stdio: 'ignore',
+      timeout: 20000,
+    });
+    assert.equal(child.status, 0, `${script} exited by itself`);
+    assert.ok(Date.now() - started < 20000);
+  }
 });

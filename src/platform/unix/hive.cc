@@ -20,6 +20,14 @@ size_t next_line(std::string_view text, size_t pos) {
   return end == std::string_view::npos ? text.size() : end + 1;
 }
 
+// A line of a block as kept for rewriting: the last line of a file may lack its line end, and
+// a line written after it must not join it.
+std::string ended_line(std::string_view line) {
+  std::string text(line);
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  return text;
+}
+
 bool is_blank_line(std::string_view line) {
   return line.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
@@ -167,7 +175,7 @@ void HiveKey::parse_block(std::string_view text, bool first, ValueSlots& slots) 
       HiveValue value;
       bool ok = parse_value(text, pos, value);
       well_formed_ = well_formed_ && ok;
-      std::string raw(text.substr(start, pos - start));
+      std::string raw = ended_line(text.substr(start, pos - start));
       wine_shaped_ = wine_shaped_ && value_as_wine_writes(raw);
       if (ok) {
         add_value({KeyLine::kValue, std::move(raw), std::move(value)}, slots);
@@ -182,11 +190,11 @@ void HiveKey::parse_block(std::string_view text, bool first, ValueSlots& slots) 
     wine_shaped_ = wine_shaped_ && first_char(line) == line[0];
     if (content.substr(0, 6) == "#time=") {
       last_write_ = std::strtoull(std::string(content.substr(6)).c_str(), nullptr, 16);
-      if (first) lines_.push_back({KeyLine::kTime, std::string(line), {}});
+      if (first) lines_.push_back({KeyLine::kTime, ended_line(line), {}});
     } else {
       well_formed_ =
           well_formed_ && (first_character == '#' || first_character == ';' || is_blank_line(line));
-      if (first || !is_blank_line(line)) lines_.push_back({KeyLine::kOther, std::string(line), {}});
+      if (first || !is_blank_line(line)) lines_.push_back({KeyLine::kOther, ended_line(line), {}});
     }
   }
 }

@@ -159,6 +159,20 @@ TEST(HiveFormat, HexDataContinuedOntoABlankLineKeepsItAfterAChange) {
   EXPECT_NE(rewritten->find(u"L"), nullptr);
 }
 
+TEST(HiveFormat, AFileEndingWithoutALineEndTakesNewValuesOnLinesOfTheirOwn) {
+  // Whatever the key's last line is, a value added after it starts on a line of its own.
+  for (const char* last : {"#time=1", "#class=\"c\"", "\"a\"=dword:00000001", ";; note"}) {
+    auto hive = Hive::parse(std::string("WINE REGISTRY Version 2\n\n[K] 1\n#time=1\n") + last);
+    ASSERT_TRUE(hive->well_formed()) << last;
+    hive->find(u"K")->set_value({u"z", REG_DWORD, std::string("\x02\0\0\0", 4)}, kNow);
+    auto rewritten = Hive::parse(hive->text());
+    EXPECT_TRUE(rewritten->well_formed()) << hive->text();
+    const HiveValue* value = rewritten->find(u"K")->find_value(u"z");
+    ASSERT_NE(value, nullptr) << hive->text();
+    EXPECT_EQ(value->data, std::string("\x02\0\0\0", 4));
+  }
+}
+
 TEST(HiveFormat, NewKeysGoWhereWineWritesThem) {
   struct Case {
     std::u16string path;

@@ -255,6 +255,7 @@ TEST(RegParser, MalformedFilesNameTheirLineAndFault) {
       {"text after bracket", v5 + "[HKCU\\T] x\r\n", 3, "after the key line"},
       {"unknown root", v5 + "[HKEY_NOWHERE\\T]\r\n", 3, "unknown root key in 'HKEY_NOWHERE\\T'"},
       {"empty component", v5 + "[HKCU\\a\\\\b]\r\n", 3, "empty key name"},
+      {"empty last component", v5 + "[HKCU\\a\\\\]\r\n", 3, "empty key name"},
       {"root removal", v5 + "[-HKEY_CURRENT_USER]\r\n", 3, "cannot be removed"},
       {"value before any key", v5 + "\"a\"=\"b\"\r\n" + key, 3, "before any key line"},
       {"stray text", v5 + key + "abc\r\n", 4, "not a key line, a value line or a comment"},
