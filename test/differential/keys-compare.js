@@ -9,6 +9,9 @@
 //   by that path), left out of Wine's listing and count. Any other key's sub-keys must be the
 //   same: it changed in no way a file cannot tell, whether it is reached through a link, in
 //   the 32-bit view or through HKU\<the user's SID>;
+// - a key Wine made in the probing session (its time later than the files were saved) that
+//   the Linux build does not find: a volatile key, such as the target of the link
+//   Wow6432Node\...\NetworkCards in some prefixes;
 // - the key Wine serves as HKEY_PERFORMANCE_TEXT (Perflib\009), which no hive file describes.
 // Everything else must be equal: the names and their order, every value's name, type and data,
 // the counts, and every other time to the millisecond.
@@ -29,6 +32,8 @@ function comparableLines(linuxText, windowsText, { fileKeys, savedAt }) {
   for (let i = 0; i < Math.max(linux.length, windows.length); i++) {
     const l = linux[i] && [...linux[i]];
     const w = windows[i] && [...windows[i]];
+    const notFound = l && l[2] === null && l[3] === null && l[4] === null;
+    if (notFound && w && Array.isArray(w[4]) && w[4][2] > savedAt) continue; // made by Wine
     const changedByWine = l && w && Array.isArray(w[4]) && Array.isArray(l[4]) && w[4][2] > savedAt;
     if (changedByWine && Array.isArray(w[2])) {
       const linuxNames = new Set(Array.isArray(l[2]) ? l[2] : []);
