@@ -18,21 +18,14 @@ bool key_exists(Hive* hive, const KeyRef& key) {
   return key.is_root || (hive != nullptr && hive->exists(key.folded));
 }
 
-// The key `sub_key` names below the open key `key`, in the view `view` names, as Wine opens
-// the key it removes: every link on the way is followed, the named key's own link too.
+// The key `sub_key` names below the open key `key`, in the view `view` names, found as Wine
+// opens the key it removes: as RegOpenKeyExW finds it, the named key's own link followed too.
 LONG child_of(HKEY key, LPCWSTR sub_key, REGSAM view, KeyRef& child) {
   auto parent = registry_unix::resolve_handle(key);
   if (!parent) return ERROR_INVALID_HANDLE;
-  std::u16string path = sub_key != nullptr ? sub_key : u"";
-  while (!path.empty() && path.back() == u'\\') path.pop_back();
-  std::size_t separator = path.rfind(u'\\');
-  std::u16string above = separator == std::u16string::npos ? u"" : path.substr(0, separator);
-  std::u16string name = separator == std::u16string::npos ? path : path.substr(separator + 1);
-  KeyRef up;
   LONG status = (view & KEY_WOW64_32KEY) != 0
-                    ? registry_unix::sub_key_in_32bit_view(*parent, above.c_str(), up)
-                    : registry_unix::sub_key_of(*parent, above.c_str(), up);
-  if (status == ERROR_SUCCESS) status = registry_unix::sub_key_of(up, name.c_str(), child);
+                    ? registry_unix::sub_key_in_32bit_view(*parent, sub_key, child)
+                    : registry_unix::sub_key_of(*parent, sub_key, child);
   if (status != ERROR_SUCCESS) return status;
   return registry_unix::follow_links(child, registry_unix::LinkUse::kOpen);
 }
