@@ -145,11 +145,16 @@ const steps = [
   },
   {
     name: 'differential',
-    what: "every key and value of a wineboot prefix read alike by the Linux build and the Windows build under Wine; Wine's case pairs; hive text Wine reads",
+    what: "every key and value of a wineboot prefix read alike by the Linux build and the Windows build under Wine, by the eight functions and by the key functions in both views; Wine's case pairs; hive text Wine reads",
     tools: ['cmake', 'wineboot', ...wine, ...mingw, 'x86_64-w64-mingw32-gcc'],
     run({ run, linuxBuild }) {
       if (!linuxBuild()) return false;
-      return run('differential check', node, ['test/differential/run.js']);
+      // The key check reuses the prefix the first one boots.
+      const values = run('differential check', node, ['test/differential/run.js']);
+      const keys = run('differential check of the key functions', node, [
+        'test/differential/keys-check.js',
+      ]);
+      return values && keys;
     },
   },
   {

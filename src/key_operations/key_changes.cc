@@ -3,31 +3,20 @@
 namespace registry_addon {
 namespace {
 
-// The path of the key above `subKey` and the key's own name; a trailing backslash is dropped.
-struct ParentAndName {
-  WideString parent;
-  WideString name;
-};
-
-ParentAndName splitLastName(WideString subKey) {
-  if (!subKey.empty() && subKey.back() == '\\') subKey.pop_back();
-  std::size_t separator = subKey.rfind(WCHAR('\\'));
-  if (separator == WideString::npos) return {WideString(), subKey};
-  return {subKey.substr(0, separator), subKey.substr(separator + 1)};
-}
-
+// The key is opened in the target's view and emptied, then removed in that view as a single
+// removal is. A tree removal through the parent takes no view, and in the 32-bit view would
+// remove the key the 64-bit view names (a key whose Wow6432Node sub-key the 32-bit view opens).
 bool removeTree(const KeyTarget& target) {
-  // The tree is removed through its parent, opened in the target's view: the removal call
-  // itself takes no view.
-  ParentAndName split = splitLastName(target.subKey);
-  OpenKey parent;
-  KeyTarget parentTarget{target.root, split.parent, target.view};
-  const REGSAM access = DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE | KEY_SET_VALUE;
-  if (!openTarget(parent, parentTarget, access)) return false;
-  LSTATUS status = RegDeleteTreeW(parent.get(), split.name.c_str());
-  if (status == ERROR_FILE_NOT_FOUND) return false;
-  check(status, "RegDeleteTreeW");
-  return true;
+  {
+    OpenKey key;
+    const REGSAM access = DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE | KEY_SET_VALUE;
+    if (!openTarget(key, target, access)) return false;
+    // A link met in the tree ends the removal as a key that went missing.
+    LSTATUS status = RegDeleteTreeW(key.get(), nullptr);
+    if (status == ERROR_FILE_NOT_FOUND) return false;
+    check(status, "RegDeleteTreeW");
+  }
+  return removeRegistryKey(target, false);
 }
 
 }  // namespace

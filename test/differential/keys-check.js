@@ -12,6 +12,7 @@ const { windowsNode, runWindows, stopWineserver } = require('../../scripts/wine-
 const { hiveKeys } = require('./hive-keys');
 const { comparableLines, keyList } = require('./keys-compare');
 
+const started = Date.now();
 const root = path.join(__dirname, '..', '..');
 const work = path.join(root, 'build', 'differential');
 const prefix = path.join(work, 'prefix');
@@ -66,4 +67,5 @@ for (const [kind, pairs] of byKind) {
     console.log(`  Linux: ${l.slice(0, 300)}\n  Wine:  ${w.slice(0, 300)}`);
 }
 console.log(`${differences.length} of ${keys.length * 2} keys and views answered differently`);
+console.log(`key functions on both targets: ${((Date.now() - started) / 1000).toFixed(1)} s`);
 process.exitCode = differences.length === 0 ? 0 : 1;

@@ -2,11 +2,16 @@
 
 // Compares the key functions' answers of the Linux build with those under Wine (keys-probe.js
 // lines), allowing only what no hive file can tell the Linux build:
-// - keys that Wine makes in its running server only (volatile keys such as HKLM\HARDWARE):
-//   left out of Wine's listings and counts when no hive file holds them;
 // - a key that Wine changed in the probing session (its time later than the hive files were
-//   saved: Wine rewrites some device keys as a session starts): its time, values, value count
-//   and reads;
+//   saved: Wine rewrites some device keys as a session starts, and makes volatile keys such as
+//   HKLM\HARDWARE in its running server only): its time, values, value count and reads, and
+//   the sub-keys no hive file holds (neither listed by the Linux build nor a key of the files
+//   by that path), left out of Wine's listing and count. Any other key's sub-keys must be the
+//   same: it changed in no way a file cannot tell, whether it is reached through a link, in
+//   the 32-bit view or through HKU\<the user's SID>;
+// - a key Wine made in the probing session (its time later than the files were saved) that
+//   the Linux build does not find: a volatile key, such as the target of the link
+//   Wow6432Node\...\NetworkCards in some prefixes;
 // - the key Wine serves as HKEY_PERFORMANCE_TEXT (Perflib\009), which no hive file describes.
 // Everything else must be equal: the names and their order, every value's name, type and data,
 // the counts, and every other time to the millisecond.
@@ -27,12 +32,18 @@ function comparableLines(linuxText, windowsText, { fileKeys, savedAt }) {
   for (let i = 0; i < Math.max(linux.length, windows.length); i++) {
     const l = linux[i] && [...linux[i]];
     const w = windows[i] && [...windows[i]];
-    if (l && w && Array.isArray(w[2])) {
-      const inFiles = w[2].filter((name) => known.has(`${w[0]}\\${name}`.toLowerCase()));
-      if (Array.isArray(w[4])) w[4] = [w[4][0] - (w[2].length - inFiles.length), ...w[4].slice(1)];
+    const notFound = l && l[2] === null && l[3] === null && l[4] === null;
+    if (notFound && w && Array.isArray(w[4]) && w[4][2] > savedAt) continue; // made by Wine
+    const changedByWine = l && w && Array.isArray(w[4]) && Array.isArray(l[4]) && w[4][2] > savedAt;
+    if (changedByWine && Array.isArray(w[2])) {
+      const linuxNames = new Set(Array.isArray(l[2]) ? l[2] : []);
+      const inFiles = w[2].filter(
+        (name) => linuxNames.has(name) || known.has(`${w[0]}\\${name}`.toLowerCase()),
+      );
+      w[4] = [w[4][0] - (w[2].length - inFiles.length), ...w[4].slice(1)];
       w[2] = inFiles;
     }
-    if (l && w && Array.isArray(w[4]) && Array.isArray(l[4]) && w[4][2] > savedAt) {
+    if (changedByWine) {
       for (const line of [l, w]) {
         line[3] = 'changed by Wine';
         line[4] = [line[4][0], 'changed by Wine', 'changed by Wine'];

@@ -222,9 +222,12 @@ void check_change(const std::string& input, Model expected) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string input(reinterpret_cast<const char*>(data), size);
+  // Checked before any key is parsed, and again once model_of has parsed them.
+  bool whole = Hive::parse(input)->well_formed();
   auto hive = Hive::parse(input);
   Model model = model_of(*hive, input);
-  if (!hive->well_formed()) return 0;
+  check(hive->well_formed() == whole, "a hive checked unparsed and parsed differs");
+  if (!whole) return 0;
   check(hive->text() == input, "an unchanged hive does not write back its bytes");
   check_change(input, std::move(model));
   return 0;

@@ -98,8 +98,20 @@ test('the 32-bit view: below a key with a Wow6432Node sub-key, paths lead into i
   writeValue(`${view}\\A`, 'x', 'REG_DWORD', 32, v32);
   assert.deepEqual(readValue(`${view}\\Wow6432Node\\A`, 'x'), { type: 'REG_DWORD', data: 32 });
   assert.equal(readValue(`${view}\\Plain`, 'x', v32), undefined);
+  // Past a Wow6432Node key a nested one is an ordinary key: a path is redirected once.
+  createKey(`${view}\\Wow6432Node\\A\\Wow6432Node`);
+  assert.deepEqual(listKeys(`${view}\\A`, v32), ['B', 'Wow6432Node']);
   assert.equal(removeKey(`${view}\\A`, { ...v32, recursive: true }), true);
   assert.deepEqual(listKeys(`${view}\\Wow6432Node`), []);
+  // A removal in the 32-bit view removes the key the view names: the Wow6432Node key, and
+  // with its tree nothing of the 64-bit key's.
+  createKey(`${view}\\Wow6432Node\\C\\D`);
+  assert.equal(removeKey(view, { ...v32, recursive: true }), true);
+  assert.deepEqual(listKeys(view), ['Plain']);
+  assert.deepEqual(listKeys(`${view}\\Plain`), ['Inner']);
+  createKey(`${view}\\Wow6432Node`);
+  assert.equal(removeKey(view, v32), true);
+  assert.deepEqual(listKeys(view), ['Plain']);
 });
 
 test('the 32-bit view of HKLM\\Software is its Wow6432Node key', (t) => {

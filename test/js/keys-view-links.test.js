@@ -16,7 +16,23 @@ const { keyBlock } = require('../fixtures/wine-hive');
 
 const skip = process.platform === 'linux' ? false : 'the module makes no link keys to test with';
 
-test('links along a path in the 32-bit view are followed before the redirection', { skip }, (t) => {
+const link = (key, target) =>
+  keyBlock(`Software\\LinkProbe\\${key}`, [
+    {
+      name: 'SymbolicLinkValue',
+      type: 6,
+      bytes: [
+        ...Buffer.from(
+          `\\Registry\\User\\S-1-5-21-0-0-0-1000\\Software\\LinkProbe\\${target}`,
+          'utf16le',
+        ),
+      ],
+    },
+  ]).replace(/(#time=\w+\n)/, '$1#link\n');
+const plain = (key) => keyBlock(`Software\\LinkProbe\\${key}`, []);
+
+// A fixture prefix whose user hive also holds `blocks`, for the length of the test.
+function prefixWith(t, blocks) {
   const prefix = fs.mkdtempSync(path.join(os.tmpdir(), 'registry-addon-view-links-'));
   const saved = process.env.WINEPREFIX;
   t.after(() => {
@@ -24,17 +40,12 @@ test('links along a path in the 32-bit view are followed before the redirection'
     fs.rmSync(prefix, { recursive: true, force: true });
   });
   loadFixture(prefix);
-  const target = '\\Registry\\User\\S-1-5-21-0-0-0-1000\\Software\\LinkProbe\\T';
-  const link = keyBlock('Software\\LinkProbe\\L', [
-    { name: 'SymbolicLinkValue', type: 6, bytes: [...Buffer.from(target, 'utf16le')] },
-  ]).replace(/(#time=\w+\n)/, '$1#link\n');
-  const blocks = [
-    link,
-    keyBlock('Software\\LinkProbe\\T\\Plain\\Inner', []),
-    keyBlock('Software\\LinkProbe\\T\\Wow6432Node\\X\\Inner', []),
-  ];
   fs.appendFileSync(path.join(prefix, 'user.reg'), blocks.join(''));
   process.env.WINEPREFIX = prefix;
+}
+
+test('links along a path in the 32-bit view are followed before the redirection', { skip }, (t) => {
+  prefixWith(t, [link('L', 'T'), plain('T\\Plain\\Inner'), plain('T\\Wow6432Node\\X\\Inner')]);
 
   const key = 'HKCU\\Software\\LinkProbe\\L';
   const v32 = { view: 32 };
@@ -44,4 +55,31 @@ test('links along a path in the 32-bit view are followed before the redirection'
   assert.equal(listKeys(`${key}\\Plain`, v32), undefined);
   assert.equal(listKeys(`${key}\\X`), undefined);
   assert.deepEqual(listKeys(`${key}\\Plain`), ['Inner']);
+});
+
+// Under Wine 8 (these layouts read from a hive file by a wineboot prefix's wineserver; the
+// plain keys also made by the module) a path is redirected once: past a Wow6432Node key, entered or named, a key's own
+// Wow6432Node sub-key is an ordinary one, even through a link to a key outside any Wow6432Node;
+// a link from outside into a Wow6432Node key's tree does not count as passing one.
+test('the 32-bit view redirects a path once', { skip }, (t) => {
+  prefixWith(t, [
+    plain('A\\Wow6432Node\\R\\Wow6432Node\\Y'),
+    plain('A\\Wow6432Node\\R\\Plain'),
+    link('A\\Wow6432Node\\Out', 'B'),
+    plain('B\\Wow6432Node\\X'),
+    plain('B\\Plain'),
+    link('C\\In', 'A\\Wow6432Node\\R'),
+  ]);
+  const v32 = { view: 32 };
+  const key = 'HKCU\\Software\\LinkProbe';
+  const cases = [
+    [`${key}\\A`, ['Out', 'R']],
+    [`${key}\\A\\R`, ['Plain', 'Wow6432Node']],
+    [`${key}\\A\\Wow6432Node\\R`, ['Plain', 'Wow6432Node']],
+    [`${key}\\A\\R\\Wow6432Node`, ['Y']],
+    [`${key}\\A\\Out`, ['Plain', 'Wow6432Node']],
+    [`${key}\\B`, ['X']],
+    [`${key}\\C\\In`, ['Y']],
+  ];
+  for (const [path, subKeys] of cases) assert.deepEqual(listKeys(path, v32), subKeys, path);
 });

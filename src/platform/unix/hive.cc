@@ -102,18 +102,17 @@ std::u16string child_prefix(const std::u16string& folded) {
 
 using IndexEntry = std::pair<std::u16string, HiveKey*>;
 
-// A key with no block of its own, above one with a block, in the path table.
-constexpr std::uint32_t kAbove = PathTable::kMissing - 1;
-
 std::atomic<unsigned long long> last_key_set_version{0};
 
 unsigned long long new_key_set_version() { return ++last_key_set_version; }
 
-std::vector<IndexEntry>::const_iterator first_at_or_after(const std::vector<IndexEntry>& index,
-                                                          std::u16string_view path) {
+// The first of the positions (sorted by folded path) whose path is not below `path`.
+std::vector<std::uint32_t>::const_iterator first_at_or_after(
+    const std::vector<IndexEntry>& index, const std::vector<std::uint32_t>& sorted,
+    std::u16string_view path) {
   return std::lower_bound(
-      index.begin(), index.end(), path,
-      [](const IndexEntry& entry, std::u16string_view p) { return entry.first < p; });
+      sorted.begin(), sorted.end(), path,
+      [&](std::uint32_t at, std::u16string_view p) { return index[at].first < p; });
 }
 
 // Whether parse_block understands every line of a block, found as it finds it, keeping
@@ -380,6 +379,9 @@ void HiveKey::append_text(std::string& out) const {
   out += body_->lead;
   out += body_->key_line;
   for (const KeyLine& line : body_->lines) out += line.text;
+  // A last line ending in a backslash would continue onto the next key's line and hide it; a
+  // blank line ends the continuation, as it does in the file Wine reads.
+  if (!body_->lines.empty() && continues(body_->lines.back().text)) out += '\n';
 }
 
 Hive::Hive() : key_set_version_(new_key_set_version()) {}
@@ -449,7 +451,7 @@ void Hive::merge_repeated_blocks() {
       key = std::make_unique<HiveKey>(index_[first].second, key->source(), key->marked_link());
     }
   }
-  index_sorted_ = false;
+  sorted_current_ = false;
   add_keys_above_and_links();
 }
 
@@ -484,51 +486,63 @@ const PathTable& Hive::paths() const {
 // Completes the table once it holds the keys with blocks, each at its own position.
 void Hive::add_keys_above_and_links() const {
   links_.reset(0);
-  for (const IndexEntry& entry : index_) {
-    if (entry.second->marked_link()) links_.add(entry.first, 0);
-    std::u16string_view path = entry.first;
-    for (size_t end = path.rfind(u'\\'); end != std::u16string_view::npos && end != 0;
-         end = path.rfind(u'\\', end - 1)) {
-      // A key already there has its own keys above it there, or will have.
-      if (paths_.add(path.substr(0, end), kAbove) != PathTable::kMissing) break;
-    }
-  }
+  for (std::uint32_t i = 0; i < index_.size(); ++i) add_keys_above(i);
   paths_current_ = true;
 }
 
-const std::vector<IndexEntry>& Hive::sorted_index() const {
-  if (!index_sorted_) {
-    // Stable: of two blocks of one key, the first in the file stays first.
-    std::stable_sort(index_.begin(), index_.end(),
-                     [](const IndexEntry& a, const IndexEntry& b) { return a.first < b.first; });
-    index_sorted_ = true;
-    // Sorting moved the paths the table looks at.
-    paths_current_ = false;
+// The keys above the key at `at` get the key's position, unless already there: a key above
+// has the position of the first key below it.
+void Hive::add_keys_above(std::uint32_t at) const {
+  const IndexEntry& entry = index_[at];
+  if (entry.second->marked_link()) links_.add(entry.first, at);
+  std::u16string_view path = entry.first;
+  for (size_t end = path.rfind(u'\\'); end != std::u16string_view::npos && end != 0;
+       end = path.rfind(u'\\', end - 1)) {
+    // A key already there has its own keys above it there.
+    if (paths_.add(path.substr(0, end), at) != PathTable::kMissing) break;
   }
-  return index_;
+}
+
+const std::vector<std::uint32_t>& Hive::sorted_index() const {
+  if (!sorted_current_) {
+    sorted_.resize(index_.size());
+    for (std::uint32_t i = 0; i < sorted_.size(); ++i) sorted_[i] = i;
+    std::sort(sorted_.begin(), sorted_.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return index_[a].first < index_[b].first; });
+    sorted_current_ = true;
+  }
+  return sorted_;
 }
 
 void Hive::add_to_index(HiveKey* key) {
-  paths_current_ = false;
-  if (!index_sorted_) {
-    index_.emplace_back(fold_name(key->path()), key);
+  sorted_current_ = false;
+  // The table views the paths in place: it is made again only when they move.
+  bool moves = index_.size() == index_.capacity();
+  index_.emplace_back(fold_name(key->path()), key);
+  if (moves || !paths_current_) {
+    paths_current_ = false;
     return;
   }
-  std::pair<std::u16string, HiveKey*> entry(fold_name(key->path()), key);
-  auto at = std::upper_bound(index_.begin(), index_.end(), entry,
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
-  index_.insert(at, std::move(entry));
+  std::uint32_t at = static_cast<std::uint32_t>(index_.size() - 1);
+  // The key may have been a key above others until now.
+  paths_.put(index_[at].first, at);
+  add_keys_above(at);
 }
 
+// A path's own key, or a key below it, as the table finds them (the root only when it has a
+// block of its own).
+std::uint32_t Hive::position(std::u16string_view folded) const { return paths().find(folded); }
+
 HiveKey* Hive::find(std::u16string_view folded) {
-  std::uint32_t at = paths().find(folded);
-  return at < index_.size() ? index_[at].second : nullptr;
+  std::uint32_t at = position(folded);
+  return at != PathTable::kMissing && index_[at].first.size() == folded.size() ? index_[at].second
+                                                                               : nullptr;
 }
 
 bool Hive::exists(std::u16string_view folded) const {
   if (folded.empty()) return !index_.empty();
   // A key with no block of its own exists when a key below it has one.
-  return paths().find(folded) != PathTable::kMissing;
+  return position(folded) != PathTable::kMissing;
 }
 
 bool Hive::first_link(std::u16string_view folded, size_t& end, std::u16string& target) {
@@ -567,9 +581,10 @@ std::vector<std::u16string> Hive::sub_key_names(const std::u16string& folded) co
   std::u16string prefix = child_prefix(folded);
   std::set<std::u16string> folded_names;
   std::vector<std::u16string> names;
-  const std::vector<IndexEntry>& index = sorted_index();
-  auto at = first_at_or_after(index, prefix);
-  for (; at != index.end() && starts_with(at->first, prefix); ++at) {
+  const std::vector<std::uint32_t>& sorted = sorted_index();
+  for (auto it = first_at_or_after(index_, sorted, prefix);
+       it != sorted.end() && starts_with(index_[*it].first, prefix); ++it) {
+    const IndexEntry* at = &index_[*it];
     if (at->first.size() == prefix.size()) continue;  // the root's own block
     size_t end = std::min(at->first.find(u'\\', prefix.size()), at->first.size());
     std::u16string original = at->second->path().substr(prefix.size(), end - prefix.size());
@@ -583,8 +598,9 @@ std::vector<std::u16string> Hive::sub_key_names(const std::u16string& folded) co
 HiveKey* Hive::first_below(const std::u16string& folded) {
   std::u16string prefix = child_prefix(folded);
   HiveKey* first = nullptr;
-  const std::vector<IndexEntry>& index = sorted_index();
-  for (auto at = first_at_or_after(index, prefix); at != index.end(); ++at) {
+  const std::vector<std::uint32_t>& sorted = sorted_index();
+  for (auto it = first_at_or_after(index_, sorted, prefix); it != sorted.end(); ++it) {
+    const IndexEntry* at = &index_[*it];
     if (!starts_with(at->first, prefix)) break;
     if (at->first.size() == prefix.size()) continue;  // the root's own block
     if (first == nullptr || compare_paths_for_file(at->second->path(), first->path()) < 0) {
@@ -604,6 +620,7 @@ bool Hive::remove_tree(const std::u16string& folded) {
   };
   index_.erase(std::remove_if(index_.begin(), index_.end(), in_tree), index_.end());
   paths_current_ = false;
+  sorted_current_ = false;
   if (removed.empty()) return false;
   keys_.erase(std::remove_if(keys_.begin(), keys_.end(),
                              [&](const auto& key) {
@@ -616,19 +633,14 @@ bool Hive::remove_tree(const std::u16string& folded) {
 }
 
 std::u16string Hive::spelled_as_stored(const std::u16string& path) const {
-  // The longest leading part that exists keeps the case it has in the hive.
+  // The longest leading part that exists keeps the case it has in the hive: the case of its
+  // own key, or of the first key below it.
   std::u16string folded = fold_name(path);
   for (size_t end = path.size(); end != 0 && end != std::u16string::npos;
        end = path.rfind(u'\\', end - 1)) {
-    std::u16string prefix = folded.substr(0, end);
-    const std::vector<IndexEntry>& index = sorted_index();
-    auto at = first_at_or_after(index, prefix);
-    if (at == index.end() || at->first != prefix) {
-      prefix += u'\\';
-      at = first_at_or_after(index, prefix);
-      if (at == index.end() || !starts_with(at->first, prefix)) continue;
-    }
-    return at->second->path().substr(0, end) + path.substr(end);
+    std::uint32_t at = position(std::u16string_view(folded).substr(0, end));
+    if (at != PathTable::kMissing)
+      return index_[at].second->path().substr(0, end) + path.substr(end);
   }
   return path;
 }

@@ -128,9 +128,11 @@ class Hive {
   void add_to_index(HiveKey* key);
   void merge_repeated_blocks();
   // The paths of the index, and of every key above one, in a hash table: built on the first
-  // lookup after a change to the index.
+  // lookup after the paths moved in memory, kept up as keys are added.
   const PathTable& paths() const;
   void add_keys_above_and_links() const;
+  void add_keys_above(std::uint32_t at) const;
+  std::uint32_t position(std::u16string_view folded) const;
   std::u16string spelled_as_stored(const std::u16string& path) const;
 
   std::string source_;  // the file as read; blocks refer into it
@@ -138,14 +140,18 @@ class Hive {
   bool structure_ok_ = true;
   bool known_whole_ = false;                    // well_formed() found every line understood
   std::vector<std::unique_ptr<HiveKey>> keys_;  // file order
-  // The index in folded path order, sorted on first need: lookups go through paths().
-  const std::vector<std::pair<std::u16string, HiveKey*>>& sorted_index() const;
+  // The positions of the index in folded path order, sorted on first need: lookups go
+  // through paths().
+  const std::vector<std::uint32_t>& sorted_index() const;
 
-  // Folded path and key, in file order until sorted_index() sorts them.
-  mutable std::vector<std::pair<std::u16string, HiveKey*>> index_;
-  mutable bool index_sorted_ = true;
-  mutable PathTable paths_;  // folded path: its position in index_, or kAbove for a key above
-  mutable PathTable links_;  // folded paths of the link keys
+  // Folded path and key, the keys of the file in file order, then the keys added.
+  std::vector<std::pair<std::u16string, HiveKey*>> index_;
+  mutable std::vector<std::uint32_t> sorted_;
+  mutable bool sorted_current_ = false;
+  // Folded path: the position in index_ of its own key, or for a key with no block of its own,
+  // of the first key below it. The table views the paths in index_.
+  mutable PathTable paths_;
+  mutable PathTable links_;  // folded paths of the keys whose blocks are marked #link
   mutable bool paths_current_ = false;
   unsigned long long key_set_version_;
 };

@@ -45,6 +45,11 @@ std::uint32_t PathTable::add(std::u16string_view path, std::uint32_t value) {
   return kMissing;
 }
 
+void PathTable::put(std::u16string_view path, std::uint32_t value) {
+  if (add(path, value) == kMissing) return;
+  slots_[slot_of(path, hash_of(path))].value = value;
+}
+
 std::uint32_t PathTable::find(std::u16string_view path) const { return find(path, hash_of(path)); }
 
 std::uint32_t PathTable::find(std::u16string_view path, std::uint64_t hash) const {

@@ -18,6 +18,8 @@ class PathTable {
   // Adds `path` (which must outlive the table's use of it) with `value` and returns kMissing;
   // when it is there already, returns its value and changes nothing.
   std::uint32_t add(std::u16string_view path, std::uint32_t value);
+  // Adds `path` with `value`, or gives the path there already `value`.
+  void put(std::u16string_view path, std::uint32_t value);
   std::uint32_t find(std::u16string_view path) const;
   // The same with the path's hash, which hash_of or extend gave.
   std::uint32_t find(std::u16string_view path, std::uint64_t hash) const;

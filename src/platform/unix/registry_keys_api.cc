@@ -4,13 +4,12 @@
 #include "hive_store.h"
 #include "key_handles.h"
 #include "key_listing.h"
+#include "key_removal.h"
 #include "link_resolution.h"
-#include "name_case.h"
 #include "registry_view.h"
 #include "win32_api.h"
 
 using registry_unix::Hive;
-using registry_unix::HiveKey;
 using registry_unix::KeyRef;
 
 namespace {
@@ -19,57 +18,16 @@ bool key_exists(Hive* hive, const KeyRef& key) {
   return key.is_root || (hive != nullptr && hive->exists(key.folded));
 }
 
-// The key `sub_key` names below the open key `key`, in the view `view` names: the links on
-// the way to the key above it are followed, a link key itself is the key named.
+// The key `sub_key` names below the open key `key`, in the view `view` names, found as Wine
+// opens the key it removes: as RegOpenKeyExW finds it, the named key's own link followed too.
 LONG child_of(HKEY key, LPCWSTR sub_key, REGSAM view, KeyRef& child) {
   auto parent = registry_unix::resolve_handle(key);
   if (!parent) return ERROR_INVALID_HANDLE;
-  std::u16string path = sub_key != nullptr ? sub_key : u"";
-  while (!path.empty() && path.back() == u'\\') path.pop_back();
-  std::size_t separator = path.rfind(u'\\');
-  std::u16string above = separator == std::u16string::npos ? u"" : path.substr(0, separator);
-  std::u16string name = separator == std::u16string::npos ? path : path.substr(separator + 1);
-  KeyRef up;
   LONG status = (view & KEY_WOW64_32KEY) != 0
-                    ? registry_unix::sub_key_in_32bit_view(*parent, above.c_str(), up)
-                    : registry_unix::sub_key_of(*parent, above.c_str(), up);
-  if (status == ERROR_SUCCESS)
-    status = registry_unix::follow_links(up, registry_unix::LinkUse::kOpen);
+                    ? registry_unix::sub_key_in_32bit_view(*parent, sub_key, child)
+                    : registry_unix::sub_key_of(*parent, sub_key, child);
   if (status != ERROR_SUCCESS) return status;
-  return registry_unix::sub_key_of(up, name.c_str(), child);
-}
-
-// The folded path of the key above `key` (empty for a key right below its hive's root).
-std::u16string parent_path(const std::u16string& path) {
-  std::size_t separator = path.rfind(u'\\');
-  return separator == std::u16string::npos ? std::u16string() : path.substr(0, separator);
-}
-
-// Removes `key` with the keys below it (or only what is below it, with `keep_key`) in one
-// write of its hive. The key above keeps existing, with a block of its own when it had none,
-// and records the change in its time stamp, as Wine does.
-LONG remove_keys(const KeyRef& key, bool keep_key, bool refuse_sub_keys) {
-  unsigned long long now = registry_unix::file_time_now();
-  return registry_unix::write_hive(key.hive, [&](Hive& hive, bool& changed) -> LONG {
-    if (!key_exists(&hive, key)) return ERROR_FILE_NOT_FOUND;
-    bool has_sub_keys = !hive.sub_key_names(key.folded).empty();
-    if (refuse_sub_keys && has_sub_keys) return ERROR_ACCESS_DENIED;
-    if (keep_key) {
-      for (const std::u16string& name : hive.sub_key_names(key.folded)) {
-        hive.remove_tree(registry_unix::fold_name(key.path + u'\\' + name));
-      }
-      HiveKey& kept = hive.obtain(key.path, now);
-      while (kept.value_count() > 0) kept.delete_value(kept.value_at(0)->name, now);
-      kept.touch(now);
-      changed = true;
-      return ERROR_SUCCESS;
-    }
-    hive.remove_tree(key.folded);
-    std::u16string parent = parent_path(key.path);
-    if (!parent.empty()) hive.obtain(parent, now).touch(now);
-    changed = true;
-    return ERROR_SUCCESS;
-  });
+  return registry_unix::follow_links(child, registry_unix::LinkUse::kOpen);
 }
 
 }  // namespace
@@ -110,7 +68,7 @@ LSTATUS RegDeleteKeyExW(HKEY key, LPCWSTR sub_key, REGSAM view, DWORD) {
   KeyRef child;
   if (LONG status = child_of(key, sub_key, view, child)) return status;
   if (child.is_root || child.path.empty()) return ERROR_ACCESS_DENIED;
-  return remove_keys(child, false, true);
+  return registry_unix::remove_key(child);
 }
 
 LSTATUS RegDeleteTreeW(HKEY key, LPCWSTR sub_key) {
@@ -118,5 +76,5 @@ LSTATUS RegDeleteTreeW(HKEY key, LPCWSTR sub_key) {
   if (LONG status = child_of(key, sub_key, 0, child)) return status;
   bool keep_key = sub_key == nullptr || *sub_key == u'\0';
   if (!keep_key && child.path.empty()) return ERROR_ACCESS_DENIED;
-  return remove_keys(child, keep_key, false);
+  return registry_unix::remove_tree(child, keep_key);
 }

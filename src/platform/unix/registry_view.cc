@@ -52,13 +52,19 @@ LONG sub_key_in_32bit_view(const KeyRef& parent, const WCHAR* sub_key, KeyRef& c
   std::u16string path = sub_key != nullptr ? sub_key : u"";
   std::vector<std::u16string> names = components(path);
   child = parent;
+  // Past a Wow6432Node key, whether redirected into or named, nothing is redirected again.
+  bool redirected = false;
   for (const std::u16string& name : names) {
-    if (!names_equal(name, kRedirectionKey) && has_redirection_key(child)) {
+    if (!redirected && !names_equal(name, kRedirectionKey) && has_redirection_key(child)) {
       if (LONG status = enter(child, kRedirectionKey)) return status;
+      redirected = true;
     }
     if (LONG status = enter(child, name)) return status;
+    redirected = redirected || names_equal(name, kRedirectionKey);
   }
-  if (!names.empty() && has_redirection_key(child)) return enter(child, kRedirectionKey);
+  if (!names.empty() && !redirected && has_redirection_key(child)) {
+    return enter(child, kRedirectionKey);
+  }
   return ERROR_SUCCESS;
 }
 

@@ -9,6 +9,7 @@ set(REGISTRY_UNIX_PLATFORM_SOURCES
   src/platform/unix/hive_transaction.cc
   src/platform/unix/key_handles.cc
   src/platform/unix/key_listing.cc
+  src/platform/unix/key_removal.cc
   src/platform/unix/link_resolution.cc
   src/platform/unix/name_case.cc
   src/platform/unix/path_table.cc

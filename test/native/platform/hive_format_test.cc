@@ -173,6 +173,21 @@ TEST(HiveFormat, AFileEndingWithoutALineEndTakesNewValuesOnLinesOfTheirOwn) {
   }
 }
 
+TEST(HiveFormat, ARewrittenKeyEndingInABackslashLeavesTheNextKeyALineOfItsOwn) {
+  // K's second block ends in an odd line that continues; rewritten as one block before L, that
+  // line must not swallow L's key line.
+  const std::string text =
+      "WINE REGISTRY Version 2\n\n[K] 1\n#time=1\n\"v\"=dword:00000001\n[L] 1\n"
+      "\"w\"=dword:00000002\n\n[K] 2\n#odd\\\n\n";
+  auto hive = Hive::parse(text);
+  ASSERT_TRUE(hive->well_formed());
+  ASSERT_TRUE(hive->find(u"K")->delete_value(u"v", kNow));
+  auto rewritten = Hive::parse(hive->text());
+  EXPECT_TRUE(rewritten->well_formed()) << hive->text();
+  ASSERT_NE(rewritten->find(u"L"), nullptr) << hive->text();
+  EXPECT_NE(rewritten->find(u"L")->find_value(u"w"), nullptr) << hive->text();
+}
+
 TEST(HiveFormat, NewKeysGoWhereWineWritesThem) {
   struct Case {
     std::u16string path;
@@ -307,10 +322,16 @@ TEST(HiveFormat, HivesItDoesNotUnderstandWholeAreNotWritable) {
       header + good + "\"cut\"=hex:01,\\\n",
       header + good + "\"dw\"=dword:123456789\n",
       header + good + std::string("\x01\xff\0binary\n", 10),
+      // In a later block of the key, which is read with its first.
+      header + good + "\n[Other] 1\n\n[good] 2\n\"late\"=zzz\n",
   };
   for (const std::string& text : texts) {
     auto hive = Hive::parse(text);
     EXPECT_FALSE(hive->well_formed()) << text;
+    // The same once the key is parsed: the check without parsing finds what parsing finds.
+    auto parsed = Hive::parse(text);
+    if (auto* key = parsed->find(u"GOOD")) key->value_count();
+    EXPECT_FALSE(parsed->well_formed()) << text;
     auto* key = hive->find(u"GOOD");
     if (text.find("Version 2") != std::string::npos &&
         text.find("[Unterminated") == std::string::npos && text.find("x1") == std::string::npos) {

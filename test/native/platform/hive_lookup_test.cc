@@ -82,6 +82,20 @@ TEST(HiveLookup, ChangesAreFoundAtOnce) {
   hive->obtain(u"Software\\New\\Key", 0);
   EXPECT_TRUE(hive->exists(folded(u"Software\\New")));
   EXPECT_NE(hive->find(folded(u"Software\\New\\Key")), nullptr);
+  // A key that existed only above another gets a block, spelled as the hive spells it.
+  EXPECT_EQ(hive->find(folded(u"Software\\Apple\\Deep")), nullptr);
+  registry_unix::HiveKey& deep = hive->obtain(u"SOFTWARE\\APPLE\\DEEP", 0);
+  EXPECT_EQ(deep.path(), u"Software\\Apple\\Deep");
+  EXPECT_EQ(hive->find(folded(u"software\\apple\\deep")), &deep);
+  // Many keys added one by one, the index growing under the table: each found at once.
+  std::u16string many = u"Software\\Many\\";
+  for (char16_t i = 0; i < 200; ++i) {
+    std::u16string path = many + char16_t(u'0' + i % 10) + u"\\" + char16_t(u'A' + i / 10);
+    registry_unix::HiveKey& added = hive->obtain(path, 0);
+    EXPECT_EQ(hive->find(folded(path)), &added);
+    EXPECT_TRUE(hive->exists(folded(path.substr(0, path.rfind(u'\\')))));
+  }
+  EXPECT_NE(hive->find(folded(u"Software\\Many\\0\\A")), nullptr);
   EXPECT_TRUE(hive->remove_tree(folded(u"Software\\Apple")));
   EXPECT_FALSE(hive->exists(folded(u"Software\\Apple\\Deep")));
   EXPECT_TRUE(hive->exists(folded(u"Software\\App")));
