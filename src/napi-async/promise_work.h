@@ -1,6 +1,7 @@
 // A registry call run on the libuv pool and settled as a Promise. The arguments are converted
 // on the JavaScript thread before the work is made; the work itself touches no JavaScript
-// value, and its result is converted back on the JavaScript thread.
+// value, and its result is converted back on the JavaScript thread. The work reads the
+// process environment as it was when the call was made.
 #pragma once
 
 #include <napi.h>
@@ -13,6 +14,7 @@
 
 #include "key_operations/key_target.h"
 #include "napi-keys/registry_error.h"
+#include "registry/call_environment.h"
 
 namespace registry_addon {
 
@@ -36,9 +38,11 @@ class PromiseWork : public Napi::AsyncWorker {
       : Napi::AsyncWorker(env, "registry-addon"),
         deferred_(Napi::Promise::Deferred::New(env)),
         work_(std::move(work)),
-        convert_(convert) {}
+        convert_(convert),
+        environment_(copyEnvironment()) {}
 
   void Execute() override {
+    EnvironmentScope scope(environment_.get());
     try {
       result_ = work_();
     } catch (const RegistryFailure& failure) {
@@ -72,6 +76,7 @@ class PromiseWork : public Napi::AsyncWorker {
   Convert convert_;
   Result result_{};
   std::optional<RegistryFailure> failure_;
+  std::shared_ptr<const EnvironmentCopy> environment_;  // as it was when the call was made
 };
 
 template <typename Result>

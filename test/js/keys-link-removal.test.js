@@ -9,35 +9,12 @@
 // so the Windows build has nothing to set this up with.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const fs = require('node:fs');
-const os = require('node:os');
-const path = require('node:path');
 const { listKeys, removeKey } = require('../..');
-const { loadFixture } = require('../fixtures/registry-fixture');
-const { keyBlock } = require('../fixtures/wine-hive');
+const { blocksBelow, prefixWith } = require('../fixtures/link-blocks');
 
 const skip = process.platform === 'linux' ? false : 'the module makes no link keys to test with';
-// Every key of a case is below Software\\Case; link targets are named from there.
-const user = '\\Registry\\User\\S-1-5-21-0-0-0-1000\\Software\\Case\\';
-
-const link = (key, target) =>
-  keyBlock(`Software\\Case\\${key}`, [
-    { name: 'SymbolicLinkValue', type: 6, bytes: [...Buffer.from(user + target, 'utf16le')] },
-  ]).replace(/(#time=\w+\n)/, '$1#link\n');
-const plain = (key) => keyBlock(`Software\\Case\\${key}`, []);
-
-// A fixture prefix whose user hive also holds `blocks`, for the length of the test.
-function prefixWith(t, blocks) {
-  const prefix = fs.mkdtempSync(path.join(os.tmpdir(), 'registry-addon-link-removal-'));
-  const saved = process.env.WINEPREFIX;
-  t.after(() => {
-    process.env.WINEPREFIX = saved;
-    fs.rmSync(prefix, { recursive: true, force: true });
-  });
-  loadFixture(prefix);
-  fs.appendFileSync(path.join(prefix, 'user.reg'), blocks.join(''));
-  process.env.WINEPREFIX = prefix;
-}
+// Every key of a case is below Software\Case; link targets are named from there.
+const { link, plain } = blocksBelow('Case');
 
 const cases = [
   {

@@ -7,42 +7,11 @@
 // module makes no links, so the Windows build has nothing to set this up with.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const fs = require('node:fs');
-const os = require('node:os');
-const path = require('node:path');
 const { listKeys } = require('../..');
-const { loadFixture } = require('../fixtures/registry-fixture');
-const { keyBlock } = require('../fixtures/wine-hive');
+const { blocksBelow, prefixWith } = require('../fixtures/link-blocks');
 
 const skip = process.platform === 'linux' ? false : 'the module makes no link keys to test with';
-
-const link = (key, target) =>
-  keyBlock(`Software\\LinkProbe\\${key}`, [
-    {
-      name: 'SymbolicLinkValue',
-      type: 6,
-      bytes: [
-        ...Buffer.from(
-          `\\Registry\\User\\S-1-5-21-0-0-0-1000\\Software\\LinkProbe\\${target}`,
-          'utf16le',
-        ),
-      ],
-    },
-  ]).replace(/(#time=\w+\n)/, '$1#link\n');
-const plain = (key) => keyBlock(`Software\\LinkProbe\\${key}`, []);
-
-// A fixture prefix whose user hive also holds `blocks`, for the length of the test.
-function prefixWith(t, blocks) {
-  const prefix = fs.mkdtempSync(path.join(os.tmpdir(), 'registry-addon-view-links-'));
-  const saved = process.env.WINEPREFIX;
-  t.after(() => {
-    process.env.WINEPREFIX = saved;
-    fs.rmSync(prefix, { recursive: true, force: true });
-  });
-  loadFixture(prefix);
-  fs.appendFileSync(path.join(prefix, 'user.reg'), blocks.join(''));
-  process.env.WINEPREFIX = prefix;
-}
+const { link, plain } = blocksBelow('LinkProbe');
 
 test('links along a path in the 32-bit view are followed before the redirection', { skip }, (t) => {
   prefixWith(t, [link('L', 'T'), plain('T\\Plain\\Inner'), plain('T\\Wow6432Node\\X\\Inner')]);

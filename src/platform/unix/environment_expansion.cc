@@ -1,15 +1,12 @@
 // ExpandEnvironmentStringsW over the process environment, whose values are UTF-8.
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 
+#include "environment.h"
 #include "name_case.h"
 #include "utf_codec.h"
 #include "win32_api.h"
-
-extern char** environ;
 
 namespace {
 
@@ -21,17 +18,18 @@ constexpr size_t kMaxExpansionUnits = 32767;
 // match wins over one that differs in case.
 std::optional<std::u16string> find_variable(std::u16string_view name) {
   std::string utf8_name = registry_unix::utf16_to_utf8(name);
-  if (const char* exact = std::getenv(utf8_name.c_str()))
+  if (const char* exact = registry_unix::environment_variable(utf8_name.c_str()))
     return registry_unix::utf8_to_utf16(exact);
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    const char* equals = std::strchr(*entry, '=');
-    if (equals == nullptr || equals == *entry) continue;
-    std::u16string entry_name = registry_unix::utf8_to_utf16({*entry, size_t(equals - *entry)});
-    if (registry_unix::names_equal(entry_name, name)) {
-      return registry_unix::utf8_to_utf16(equals + 1);
-    }
-  }
-  return std::nullopt;
+  std::optional<std::u16string> value;
+  registry_unix::for_each_environment_entry([&](std::string_view entry) {
+    size_t equals = entry.find('=');
+    if (equals == 0 || equals == std::string_view::npos) return true;
+    if (!registry_unix::names_equal(registry_unix::utf8_to_utf16(entry.substr(0, equals)), name))
+      return true;
+    value = registry_unix::utf8_to_utf16(entry.substr(equals + 1));
+    return false;
+  });
+  return value;
 }
 
 // %NAME% is replaced by the variable's value; an unknown name (the empty one of "%%"

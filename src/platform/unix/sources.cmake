@@ -1,6 +1,7 @@
 # Sources of the Win32 layer for builds without Windows.
 set(REGISTRY_UNIX_PLATFORM_SOURCES
   src/platform/unix/case_table.cc
+  src/platform/unix/environment.cc
   src/platform/unix/environment_expansion.cc
   src/platform/unix/hive.cc
   src/platform/unix/hive_file.cc

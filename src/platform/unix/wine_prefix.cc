@@ -4,14 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include "environment.h"
 
 namespace registry_unix {
 namespace {
 
 // $HOME when set and not empty, else the home folder the password database gives the user.
 std::string home_folder() {
-  const char* home = std::getenv("HOME");
+  const char* home = environment_variable("HOME");
   if (home != nullptr && *home != '\0') return home;
   struct passwd* entry = getpwuid(getuid());
   return entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
@@ -25,7 +25,7 @@ bool below_root(const std::string& path) {
 }  // namespace
 
 std::string wine_prefix() {
-  const char* prefix = std::getenv("WINEPREFIX");
+  const char* prefix = environment_variable("WINEPREFIX");
   if (prefix != nullptr && *prefix != '\0') return prefix;
   std::string home = home_folder();
   return below_root(home) ? home + "/.wine" : "";

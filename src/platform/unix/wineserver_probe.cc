@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "environment.h"
+
 namespace registry_unix {
 namespace {
 
@@ -29,7 +31,7 @@ bool lock_held(const std::string& lock_path) {
 // $TMPDIR (or /tmp), whose name it records in the prefix's "wineserver" file; upstream Wine
 // uses /tmp/.wine-<uid>. Every such folder is looked in, so a lost record does not matter.
 std::vector<std::string> server_parents() {
-  const char* tmpdir = std::getenv("TMPDIR");
+  const char* tmpdir = environment_variable("TMPDIR");
   std::string temp = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
   std::vector<std::string> parents;
   if (DIR* dir = opendir(temp.c_str())) {
