@@ -2,13 +2,13 @@
 
 #include <time.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "environment.h"
 #include "hive_file.h"
 #include "hive_transaction.h"
 #include "wineserver_probe.h"
@@ -70,12 +70,12 @@ std::uint64_t generation = 1;
 
 // True when the variable is as `seen` recorded it; compares without allocating.
 bool same_variable(const char* name, bool has, const std::string& seen) {
-  const char* value = std::getenv(name);
+  const char* value = environment_variable(name);
   return value == nullptr ? !has : has && std::strcmp(value, seen.c_str()) == 0;
 }
 
 void record_variable(const char* name, bool& has, std::string& seen) {
-  const char* value = std::getenv(name);
+  const char* value = environment_variable(name);
   has = value != nullptr;
   seen = has ? value : "";
 }
