@@ -166,9 +166,21 @@ HiveKey::HiveKey(std::u16string path, unsigned long long now)
 }
 
 HiveKey::HiveKey(HiveKey* owner, std::string_view source, bool marked_link)
-    : path_(owner->path_), source_(source), owner_(owner) {
+    : source_(source), owner_(owner) {
   owner->later_blocks_.push_back(source);
   owner->marked_link_ = owner->marked_link_ || marked_link;
+}
+
+const std::u16string& HiveKey::path() const {
+  if (owner_ != nullptr) return owner_->path();
+  if (!path_known_) {
+    // The block's key line parsed when the hive was loaded.
+    size_t key_at = source_.find('[');
+    std::string_view name_text;
+    parse_key_line(source_.substr(key_at, next_line(source_, key_at) - key_at), name_text, path_);
+    path_known_ = true;
+  }
+  return path_;
 }
 
 void HiveKey::parse() {
@@ -408,11 +420,15 @@ std::unique_ptr<Hive> Hive::parse(std::string text) {
     std::string_view line = block.substr(key_at, next_line(block, key_at) - key_at);
     std::string_view name_text;
     std::u16string path;
+    path.reserve(std::min(line.rfind(']'), line.size()));  // no longer than the escaped name
     if (!parse_key_line(line, name_text, path)) {
       hive->structure_ok_ = false;
       return;  // kept out of the model; the hive will never be rewritten
     }
-    hive->keys_.push_back(std::make_unique<HiveKey>(std::move(path), block, block_has_link));
+    hive->keys_.push_back(std::make_unique<HiveKey>(block, block_has_link));
+    // Folded where it was decoded: the key decodes its path again only if it is asked for.
+    for (char16_t& unit : path) unit = fold_unit(unit);
+    hive->index_.emplace_back(std::move(path), hive->keys_.back().get());
   };
   for (size_t pos = 0; pos < source.size();) {
     size_t end = next_line(source, pos);
@@ -437,22 +453,31 @@ std::unique_ptr<Hive> Hive::parse(std::string text) {
   return hive;
 }
 
-// The table of folded paths finds a key's later blocks as the keys are indexed, and then
+// The table of folded paths finds a key's later blocks, whose index entries go, and then
 // serves lookups.
 void Hive::merge_repeated_blocks() {
-  index_.reserve(keys_.size());
-  paths_.reset(keys_.size() + keys_.size() / 2);
-  for (auto& key : keys_) {
-    index_.emplace_back(fold_name(key->path()), key.get());
-    std::uint32_t first =
-        paths_.add(index_.back().first, static_cast<std::uint32_t>(index_.size() - 1));
-    if (first != PathTable::kMissing) {
-      index_.pop_back();
-      key = std::make_unique<HiveKey>(index_[first].second, key->source(), key->marked_link());
-    }
+  paths_.reset(index_.size() + index_.size() / 2);
+  bool repeated = false;
+  for (std::uint32_t i = 0; i < index_.size(); ++i) {
+    std::uint32_t first = paths_.add(index_[i].first, i);
+    if (first == PathTable::kMissing) continue;
+    HiveKey* later = index_[i].second;
+    auto block = std::find_if(keys_.begin(), keys_.end(),
+                              [&](const auto& key) { return key.get() == later; });
+    *block = std::make_unique<HiveKey>(index_[first].second, later->source(), later->marked_link());
+    index_[i].second = nullptr;
+    repeated = true;
   }
   sorted_current_ = false;
-  add_keys_above_and_links();
+  if (!repeated) {
+    add_keys_above_and_links();
+    return;
+  }
+  // The entries of later blocks go; the paths move, so the table is made again when used.
+  index_.erase(std::remove_if(index_.begin(), index_.end(),
+                              [](const IndexEntry& entry) { return entry.second == nullptr; }),
+               index_.end());
+  paths_current_ = false;
 }
 
 std::unique_ptr<Hive> Hive::create(std::string header) {

@@ -26,16 +26,17 @@ struct KeyLine {
 
 class HiveKey {
  public:
-  // `marked_link`: the block holds a #link line.
-  HiveKey(std::u16string path, std::string_view source, bool marked_link)
-      : path_(std::move(path)), source_(source), marked_link_(marked_link) {}
+  // A key of the file: `source` is its block, whose key line gives its path when first asked
+  // for; `marked_link`: the block holds a #link line.
+  HiveKey(std::string_view source, bool marked_link)
+      : source_(source), path_known_(false), marked_link_(marked_link) {}
   // A later block of the key `owner`: its values are `owner`'s, and its text goes with
   // `owner`'s once that changes.
   HiveKey(HiveKey* owner, std::string_view source, bool marked_link);
   // A key that is not in the file yet.
   HiveKey(std::u16string path, unsigned long long now);
 
-  const std::u16string& path() const { return path_; }
+  const std::u16string& path() const;
   std::string_view source() const { return source_; }
   HiveKey* owner() const { return owner_; }
   bool well_formed();
@@ -66,10 +67,11 @@ class HiveKey {
   void add_value(KeyLine line, ValueSlots& slots);
   void sort_values();
 
-  std::u16string path_;
-  std::string_view source_;   // the block as read, while unchanged
-  HiveKey* owner_ = nullptr;  // for a later block of a key
+  mutable std::u16string path_;  // once path_known_
+  std::string_view source_;      // the block as read, while unchanged
+  HiveKey* owner_ = nullptr;     // for a later block of a key
   std::vector<std::string_view> later_blocks_;
+  mutable bool path_known_ = true;
   bool changed_ = false;
   bool parsed_ = false;
   bool well_formed_ = true;

@@ -263,7 +263,10 @@ bool read_escaped(std::string_view text, size_t& pos, char end, std::u16string& 
     bool ascii = std::all_of(raw.begin(), raw.end(),
                              [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii) {
-      out.append(raw.begin(), raw.end());
+      // Widened in place: appending the range would build a temporary string first.
+      size_t at = out.size();
+      out.resize(at + raw.size());
+      for (char c : raw) out[at++] = char16_t(c);
     } else {
       out += utf8_to_utf16(raw);
     }

@@ -4,12 +4,6 @@
 
 namespace registry_unix {
 
-char16_t fold_unit(char16_t unit) {
-  // Most names are ASCII, whose only pairs are the 26 letters.
-  if (unit < 0x80) return unit >= u'a' && unit <= u'z' ? char16_t(unit - 32) : unit;
-  return upper_case_of(unit);
-}
-
 std::u16string fold_name(std::u16string_view name) {
   std::u16string folded(name);
   for (char16_t& unit : folded) unit = fold_unit(unit);

@@ -5,10 +5,17 @@
 #include <string>
 #include <string_view>
 
+#include "case_table.h"
+
 namespace registry_unix {
 
-// The upper-case form of one code unit; units without a case pair map to themselves.
-char16_t fold_unit(char16_t unit);
+// The upper-case form of one code unit; units without a case pair map to themselves. Inline:
+// every key path of a loaded hive goes through it.
+inline char16_t fold_unit(char16_t unit) {
+  // Most names are ASCII, whose only pairs are the 26 letters.
+  if (unit < 0x80) return unit >= u'a' && unit <= u'z' ? char16_t(unit - 32) : unit;
+  return upper_case_of(unit);
+}
 
 // The upper-case form of a whole name, used as a lookup key.
 std::u16string fold_name(std::u16string_view name);
