@@ -1,8 +1,9 @@
 'use strict';
 
 // npm run lint: the C++ sources against .clang-format, the JavaScript and TypeScript against
-// .prettierrc.json, and package-lock.json against package.json. Prints what differs; exits 1
-// when anything does. `npm run format` fixes the first two.
+// .prettierrc.json, package-lock.json against package.json, and no built or downloaded binary
+// (a module, a program, a library, a Wine prefix) among the tracked files. Prints what differs;
+// exits 1 when anything does. `npm run format` fixes the first two.
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
@@ -42,6 +43,15 @@ function lockInSync() {
   }
 }
 
+// Binaries are built or fetched into ignored folders at build or test time, never committed.
+function noBinariesTracked() {
+  console.log('== no built or downloaded binary tracked');
+  const binary = /\.(node|exe|dll|so|dylib|lib|a|o|obj|tgz)$|(^|\/)(dosdevices|drive_c)\//i;
+  const found = trackedFiles().filter((file) => binary.test(file));
+  for (const file of found) console.log(`tracked binary: ${file}`);
+  return found.length === 0;
+}
+
 const prettier = require.resolve('prettier/bin/prettier.cjs');
 const results = [
   run('clang-format', 'clang-format', ['--dry-run', '--Werror', ...trackedFiles('*.cc', '*.h')]),
@@ -51,5 +61,6 @@ const results = [
     ...trackedFiles('*.js', '*.mjs', '*.ts', '*.mts'),
   ]),
   lockInSync(),
+  noBinariesTracked(),
 ];
 process.exit(results.every(Boolean) ? 0 : 1);

@@ -13,7 +13,11 @@ namespace {
 std::string home_folder() {
   const char* home = environment_variable("HOME");
   if (home != nullptr && *home != '\0') return home;
-  struct passwd* entry = getpwuid(getuid());
+  // The reentrant form: pool threads may ask at once.
+  struct passwd record;
+  struct passwd* entry = nullptr;
+  char buffer[4096];
+  if (getpwuid_r(getuid(), &record, buffer, sizeof buffer, &entry) != 0) return "";
   return entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
 }
 
