@@ -64,6 +64,8 @@ const runtimes = [
         'keys-wineserver',
         'keys-hostile-input',
         'keys-view-links',
+        'keys-link-removal',
+        'promises-environment',
       ).map((file) => `./${file}`),
     ],
   },

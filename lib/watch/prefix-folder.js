@@ -27,8 +27,10 @@ class PrefixFolder {
       error.message = `cannot watch the Wine prefix ${prefix}: ${error.message}`;
       throw error;
     }
-    this.#watcher.on('change', (_, file) => {
-      if (file && !file.endsWith('.reg')) return;
+    // Every event counts, whatever file it names: a burst of hive writes may be reported as
+    // one event naming a temporary file or the folder itself (Deno does), and a watcher reads
+    // its key again and stays silent when nothing of it changed.
+    this.#watcher.on('change', () => {
       for (const subscription of [...this.#subscriptions]) subscription.onChange();
     });
     this.#watcher.on('error', (error) => {
