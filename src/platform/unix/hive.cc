@@ -115,13 +115,25 @@ std::vector<std::uint32_t>::const_iterator first_at_or_after(
       [&](std::uint32_t at, std::u16string_view p) { return index[at].first < p; });
 }
 
-// Whether parse_block understands every line of a block, found as it finds it, keeping
-// nothing.
-bool block_well_formed(std::string_view text) {
+// Where a block's key line starts: after the blank and comment lines that lead it.
+size_t key_line_start(std::string_view text) {
   size_t pos = 0;
   while (pos < text.size() && !is_key_line(text.substr(pos, next_line(text, pos) - pos))) {
     pos = next_line(text, pos);
   }
+  return pos;
+}
+
+// A line of a key's block that is neither a value nor its #time line: understood when it is
+// an option (#link, #class), a comment or blank.
+bool other_line_understood(char first_character, std::string_view line) {
+  return first_character == '#' || first_character == ';' || is_blank_line(line);
+}
+
+// Whether parse_block understands every line of a block, found as it finds it, keeping
+// nothing.
+bool block_well_formed(std::string_view text) {
+  size_t pos = key_line_start(text);
   size_t body = next_line(text, pos);
   std::string_view name_text;
   std::u16string path;
@@ -136,7 +148,7 @@ bool block_well_formed(std::string_view text) {
     }
     pos = next_line(text, pos);
     if (trimmed(line).substr(0, 6) == "#time=") continue;
-    if (first_character != '#' && first_character != ';' && !is_blank_line(line)) return false;
+    if (!other_line_understood(first_character, line)) return false;
   }
   return true;
 }
@@ -194,10 +206,7 @@ void HiveKey::parse() {
 }
 
 void HiveKey::parse_block(std::string_view text, bool first, ValueSlots& slots) {
-  size_t pos = 0;
-  while (pos < text.size() && !is_key_line(text.substr(pos, next_line(text, pos) - pos))) {
-    pos = next_line(text, pos);
-  }
+  size_t pos = key_line_start(text);
   size_t body = next_line(text, pos);
   std::string_view name_text;
   std::u16string unused_path;
@@ -235,8 +244,7 @@ void HiveKey::parse_block(std::string_view text, bool first, ValueSlots& slots) 
       last_write_ = std::strtoull(std::string(content.substr(6)).c_str(), nullptr, 16);
       if (first) body_->lines.push_back({KeyLine::kTime, ended_line(line), {}});
     } else {
-      well_formed_ =
-          well_formed_ && (first_character == '#' || first_character == ';' || is_blank_line(line));
+      well_formed_ = well_formed_ && other_line_understood(first_character, line);
       if (first || !is_blank_line(line))
         body_->lines.push_back({KeyLine::kOther, ended_line(line), {}});
     }
