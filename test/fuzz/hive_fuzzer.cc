@@ -1,6 +1,9 @@
-// Any bytes as a hive file: parsing and every lookup must not fault. A hive understood whole
-// must write back byte for byte, and after one value set and one deleted its text must parse
-// whole again and hold exactly the keys and values expected.
+// Any bytes as a hive file: parsing and every lookup must not fault. A key's check without
+// parsing must agree with its parse. A hive whose structure is understood must write back byte
+// for byte, and after one value set and one deleted its text must hold exactly the keys and
+// values expected, unless a changed key holds a line it does not understand, when the write is
+// refused. One input in three runs with paths' hashes cut to 3 bits, so that lookups also take
+// the search for paths whose hash another has.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +16,7 @@
 
 #include "hive.h"
 #include "name_case.h"
+#include "path_table.h"
 
 using registry_unix::compare_names_for_file;
 using registry_unix::fold_name;
@@ -57,8 +61,9 @@ void add_key(Hive& hive, const std::u16string& folded, Model& model) {
   if (key == nullptr) return;
   check(hive.exists(folded), "a key that is found does not exist");
   check(fold_name(key->path()) == folded, "find gives a key of another path");
-  key->well_formed();
+  bool understood = key->well_formed();  // checked without parsing when first asked
   key->last_write_time();
+  check(key->well_formed() == understood, "a key checked unparsed and parsed differs");
   KeyModel entry{key->path(), {}};
   size_t count = key->value_count();
   for (size_t i = 0; i < count; ++i) {
@@ -211,9 +216,14 @@ void check_change(const std::string& input, Model expected) {
   check(delete_key != nullptr, "a key of the model is not found");
   check(delete_key->delete_value(name, kNow) == present, "delete_value misreports the value");
 
+  if (!hive->changes_understood()) {
+    check(!set_key.well_formed() || !delete_key->well_formed(),
+          "a write is refused with every changed key understood");
+    return;
+  }
   std::string text = hive->text();
   auto reparsed = Hive::parse(text);
-  check(reparsed->well_formed(), "a changed hive does not parse whole");
+  check(reparsed->well_formed(), "a changed hive is not understood");
   check(model_of(*hive, text) == expected, "the changed hive does not hold what was set");
   check(model_of(*reparsed, text) == expected, "the rewritten text does not hold what was set");
 }
@@ -222,12 +232,10 @@ void check_change(const std::string& input, Model expected) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string input(reinterpret_cast<const char*>(data), size);
-  // Checked before any key is parsed, and again once model_of has parsed them.
-  bool whole = Hive::parse(input)->well_formed();
+  registry_unix::PathTable::kept_bits = size % 3 == 0 ? 7 : ~0ull;
   auto hive = Hive::parse(input);
   Model model = model_of(*hive, input);
-  check(hive->well_formed() == whole, "a hive checked unparsed and parsed differs");
-  if (!whole) return 0;
+  if (!hive->well_formed()) return 0;
   check(hive->text() == input, "an unchanged hive does not write back its bytes");
   check_change(input, std::move(model));
   return 0;

@@ -27,12 +27,25 @@ std::string read_whole(const std::string& file) {
   return text;
 }
 
+bool keys_understood(registry_unix::Hive& hive, const std::u16string& folded) {
+  for (const std::u16string& name : hive.sub_key_names(folded)) {
+    std::u16string child = (folded.empty() ? u"" : folded + u'\\') + registry_unix::fold_name(name);
+    registry_unix::HiveKey* key = hive.find(child);
+    if ((key != nullptr && !key->well_formed()) || !keys_understood(hive, child)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 HiveView::HiveView(const std::string& file) {
   std::string text = read_whole(file);
   size_ = text.size();
   if (!text.empty()) hive_ = registry_unix::Hive::parse(std::move(text));
+}
+
+bool HiveView::well_formed() const {
+  return !hive_ || (hive_->well_formed() && keys_understood(*hive_, u""));
 }
 
 registry_unix::HiveKey* HiveView::find(const std::u16string& path) const {

@@ -19,7 +19,8 @@ class HiveView {
   explicit HiveView(const std::string& file);
 
   bool present() const { return hive_ != nullptr; }
-  bool well_formed() const { return !hive_ || hive_->well_formed(); }
+  // Every line understood: the file's structure, and the lines of every key.
+  bool well_formed() const;
   size_t size() const { return size_; }
 
   bool key_exists(const std::u16string& path) const;

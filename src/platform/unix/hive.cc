@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -14,6 +15,10 @@ namespace {
 constexpr std::string_view kSignature = "WINE REGISTRY Version 2";
 constexpr unsigned long long kUnixEpochAsFileTime = 116444736000000000ull;
 constexpr unsigned long long kFileTimeUnitsPerSecond = 10000000ull;
+// A guess of the file's bytes per path to index, to size the table before the scan (a
+// wineboot-made system.reg has a key per 190 bytes or so, and a third as many paths above
+// keys); the table grows if there are more.
+constexpr size_t kBytesPerPath = 160;
 
 size_t next_line(std::string_view text, size_t pos) {
   size_t end = text.find('\n', pos);
@@ -72,18 +77,121 @@ bool continues(std::string_view line) {
   return last != std::string_view::npos && line[last] == '\\';
 }
 
+// What follows a key line's name: an optional Unix time stamp, then nothing but blanks.
+bool key_line_tail_ok(std::string_view rest) {
+  size_t i = 0;
+  while (i < rest.size() && rest[i] == ' ') ++i;
+  while (i < rest.size() && rest[i] >= '0' && rest[i] <= '9') ++i;
+  return is_blank_line(rest.substr(i, next_line(rest, i) - i));
+}
+
 // The key line's escaped name and, after it, an optional Unix time stamp.
 bool parse_key_line(std::string_view line, std::string_view& name_text, std::u16string& path) {
   line.remove_prefix(std::min(line.find('['), line.size()));
   size_t pos = 1;
   if (!read_escaped(line, pos, ']', path)) return false;
   name_text = line.substr(1, pos - 2);
-  std::string_view rest = line.substr(pos);
-  size_t i = 0;
-  while (i < rest.size() && rest[i] == ' ') ++i;
-  while (i < rest.size() && rest[i] >= '0' && rest[i] <= '9') ++i;
-  return is_blank_line(rest.substr(i));
+  return key_line_tail_ok(line.substr(pos));
 }
+
+// The same from the key line's bracket on, giving each code unit of the path to `unit` as it
+// is decoded.
+template <typename Unit>
+bool decode_key_line(std::string_view line, Unit&& unit) {
+  size_t pos = 1;
+  return decode_escaped(line, pos, ']', unit) && key_line_tail_ok(line.substr(pos));
+}
+
+constexpr std::uint32_t kEachByte = 0x01010101u;
+
+// The high bit of each byte of `bytes` that is 0.
+std::uint32_t zero_bytes(std::uint32_t bytes) {
+  return (bytes - kEachByte) & ~bytes & (kEachByte * 0x80);
+}
+
+std::uint32_t four_bytes(const char* at) {
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(at);
+  return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t(bytes[3]) << 24;
+}
+
+// Four bytes of a key name that are ASCII, no escape, no bracket and no line end.
+bool plain_ascii(std::uint32_t four) {
+  return (zero_bytes(four ^ (kEachByte * ']')) | zero_bytes(four ^ (kEachByte * '\\')) |
+          zero_bytes(four ^ (kEachByte * '\n')) | (four & (kEachByte * 0x80))) == 0;
+}
+
+// What folding takes from each of four ASCII bytes: 0x20 from the small letters.
+std::uint32_t upper_case_offsets(std::uint32_t four) {
+  std::uint32_t from_a = (four + kEachByte * (0x80 - 'a')) & (kEachByte * 0x80);
+  std::uint32_t past_z = (four + kEachByte * (0x80 - 'z' - 1)) & (kEachByte * 0x80);
+  return (from_a & ~past_z) >> 2;
+}
+
+// Four bytes (the first in the low bits) as four 16-bit units.
+std::uint64_t widened(std::uint32_t four) {
+  std::uint64_t wide = four;
+  wide = (wide | wide << 16) & 0x0000FFFF0000FFFFull;
+  return (wide | wide << 8) & 0x00FF00FF00FF00FFull;
+}
+
+// decode_key_line into a folded path (cleared). The ASCII letters and escaped backslashes that
+// make up most key lines are folded and hashed here, in registers; the rest goes through
+// decode_key_line.
+bool fold_key_line(std::string_view line, FoldedPath& path) {
+  // A path has no more code units than its line has bytes.
+  path.clear(line.size());
+  const char* data = line.data();
+  size_t length = line.size();
+  char16_t* units = path.room.data();
+  std::uint64_t* states = path.states.data();
+  std::uint64_t state = PathHash::kStart;
+  std::uint64_t word = 0;
+  size_t size = 0;
+  size_t pos = 1;
+  while (pos < length) {
+    if (pos + 4 <= length && plain_ascii(four_bytes(data + pos))) {
+      std::uint32_t four = four_bytes(data + pos);
+      // Four plain characters at once: folded, widened to units as PathHash packs them, and
+      // added to the units waiting for a word.
+      four -= upper_case_offsets(four);
+      std::uint64_t units4 = widened(four);
+      units[size] = char16_t(units4);
+      units[size + 1] = char16_t(units4 >> 16);
+      units[size + 2] = char16_t(units4 >> 32);
+      units[size + 3] = char16_t(units4 >> 48);
+      unsigned waiting = size & 3;
+      state = PathHash::step(state, word | units4 << (16 * waiting));
+      word = waiting == 0 ? 0 : units4 >> (16 * (4 - waiting));
+      size += 4;
+      states[size / 4] = state;
+      pos += 4;
+      continue;
+    }
+    unsigned char c = static_cast<unsigned char>(data[pos]);
+    if (c == ']' || c >= 0x80 || c == '\n') break;
+    if (c == '\\') {
+      if (pos + 1 >= length || data[pos + 1] != '\\') break;
+      ++pos;
+    } else if (c >= 'a' && c <= 'z') {
+      c -= 'a' - 'A';
+    }
+    word |= std::uint64_t(c) << (16 * (size & 3));
+    units[size++] = char16_t(c);
+    if ((size & 3) == 0) {
+      state = PathHash::step(state, word);
+      states[size / 4] = state;
+      word = 0;
+    }
+    ++pos;
+  }
+  path.size = size;
+  path.word = word;
+  if (pos < length && data[pos] == ']') return key_line_tail_ok(line.substr(pos + 1));
+  return decode_escaped(line, pos, ']', [&path](char16_t unit) { path.add(unit); }) &&
+         key_line_tail_ok(line.substr(pos));
+}
+
+bool is_blank_char(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 std::string key_line(const std::string& name_text, unsigned long long now) {
   char stamp[24];
@@ -100,19 +208,14 @@ std::u16string child_prefix(const std::u16string& folded) {
   return folded.empty() ? folded : folded + u'\\';
 }
 
-using IndexEntry = std::pair<std::u16string, HiveKey*>;
-
 std::atomic<unsigned long long> last_key_set_version{0};
 
 unsigned long long new_key_set_version() { return ++last_key_set_version; }
 
-// The first of the positions (sorted by folded path) whose path is not below `path`.
-std::vector<std::uint32_t>::const_iterator first_at_or_after(
-    const std::vector<IndexEntry>& index, const std::vector<std::uint32_t>& sorted,
-    std::u16string_view path) {
-  return std::lower_bound(
-      sorted.begin(), sorted.end(), path,
-      [&](std::uint32_t at, std::u16string_view p) { return index[at].first < p; });
+// Orders the sorted keys by their folded paths.
+bool before_path(const std::pair<std::u16string, std::uint32_t>& entry,
+                 const std::u16string& path) {
+  return entry.first < path;
 }
 
 // Where a block's key line starts: after the blank and comment lines that lead it.
@@ -177,14 +280,7 @@ HiveKey::HiveKey(std::u16string path, unsigned long long now)
   touch(now);
 }
 
-HiveKey::HiveKey(HiveKey* owner, std::string_view source, bool marked_link)
-    : source_(source), owner_(owner) {
-  owner->later_blocks_.push_back(source);
-  owner->marked_link_ = owner->marked_link_ || marked_link;
-}
-
 const std::u16string& HiveKey::path() const {
-  if (owner_ != nullptr) return owner_->path();
   if (!path_known_) {
     // The block's key line parsed when the hive was loaded.
     size_t key_at = source_.find('[');
@@ -388,14 +484,6 @@ void HiveKey::touch(unsigned long long now) {
 }
 
 void HiveKey::append_text(std::string& out) const {
-  if (owner_ != nullptr) {
-    if (!owner_->changed_) out += source_;
-    return;
-  }
-  if (!changed_) {
-    out += source_;
-    return;
-  }
   out += body_->lead;
   out += body_->key_line;
   for (const KeyLine& line : body_->lines) out += line.text;
@@ -406,191 +494,282 @@ void HiveKey::append_text(std::string& out) const {
 
 Hive::Hive() : key_set_version_(new_key_set_version()) {}
 
-std::unique_ptr<Hive> Hive::parse(std::string text) {
+std::unique_ptr<Hive> Hive::load(std::unique_ptr<FileMapping> file) {
   std::unique_ptr<Hive> hive(new Hive());
-  hive->source_ = std::move(text);
-  std::string_view source = hive->source_;
-  hive->structure_ok_ = trimmed(source.substr(0, next_line(source, 0))) == kSignature;
-  // A block starts with the blank lines before its key line.
-  size_t block_start = std::string_view::npos;
-  size_t after_content = 0;
-  bool continued = false;
-  // Whether the block holds a #link line: such keys go in the table of links, which the
-  // parsed key confirms.
-  bool block_has_link = false;
-  auto close_block = [&](size_t end) {
-    if (block_start == std::string_view::npos) {
-      hive->header_ = source.substr(0, end);
-      return;
-    }
-    std::string_view block = source.substr(block_start, end - block_start);
-    size_t key_at = block.find('[');
-    std::string_view line = block.substr(key_at, next_line(block, key_at) - key_at);
-    std::string_view name_text;
-    std::u16string path;
-    path.reserve(std::min(line.rfind(']'), line.size()));  // no longer than the escaped name
-    if (!parse_key_line(line, name_text, path)) {
-      hive->structure_ok_ = false;
-      return;  // kept out of the model; the hive will never be rewritten
-    }
-    hive->keys_.push_back(std::make_unique<HiveKey>(block, block_has_link));
-    // Folded where it was decoded: the key decodes its path again only if it is asked for.
-    for (char16_t& unit : path) unit = fold_unit(unit);
-    hive->index_.emplace_back(std::move(path), hive->keys_.back().get());
-  };
-  for (size_t pos = 0; pos < source.size();) {
-    size_t end = next_line(source, pos);
-    std::string_view line = source.substr(pos, end - pos);
-    if (is_key_line(line) && !continued) {
-      close_block(after_content);
-      block_start = after_content;
-      block_has_link = false;
-    } else if (first_char(line) == '#' && trimmed(line) == "#link") {
-      block_has_link = true;
-    } else if (block_start == std::string_view::npos && pos != 0 && first_char(line) != '#' &&
-               first_char(line) != ';' && !is_blank_line(line)) {
-      hive->structure_ok_ = false;
-    }
-    // A blank line that ends continued data belongs to its value, not to the next key's lead.
-    if (!is_blank_line(line) || continued) after_content = end;
-    continued = continues(line);
-    pos = end;
-  }
-  close_block(source.size());
-  hive->merge_repeated_blocks();
+  hive->file_ = std::move(file);
+  hive->source_ = hive->file_->text();
+  hive->scan();
   return hive;
 }
 
-// The table of folded paths finds a key's later blocks, whose index entries go, and then
-// serves lookups.
-void Hive::merge_repeated_blocks() {
-  paths_.reset(index_.size() + index_.size() / 2);
-  bool repeated = false;
-  for (std::uint32_t i = 0; i < index_.size(); ++i) {
-    std::uint32_t first = paths_.add(index_[i].first, i);
-    if (first == PathTable::kMissing) continue;
-    HiveKey* later = index_[i].second;
-    auto block = std::find_if(keys_.begin(), keys_.end(),
-                              [&](const auto& key) { return key.get() == later; });
-    *block = std::make_unique<HiveKey>(index_[first].second, later->source(), later->marked_link());
-    index_[i].second = nullptr;
-    repeated = true;
-  }
-  sorted_current_ = false;
-  if (!repeated) {
-    add_keys_above_and_links();
-    return;
-  }
-  // The entries of later blocks go; the paths move, so the table is made again when used.
-  index_.erase(std::remove_if(index_.begin(), index_.end(),
-                              [](const IndexEntry& entry) { return entry.second == nullptr; }),
-               index_.end());
-  paths_current_ = false;
+std::unique_ptr<Hive> Hive::parse(std::string text) {
+  std::unique_ptr<Hive> hive(new Hive());
+  hive->owned_ = std::move(text);
+  hive->source_ = hive->owned_;
+  hive->scan();
+  return hive;
 }
 
 std::unique_ptr<Hive> Hive::create(std::string header) {
   std::unique_ptr<Hive> hive(new Hive());
-  hive->source_ = std::move(header);
-  hive->header_ = hive->source_;
+  hive->owned_ = std::move(header);
+  hive->source_ = hive->owned_;
+  hive->header_end_ = static_cast<std::uint32_t>(hive->source_.size());
+  hive->table_.reset(0);
+  hive->table_current_ = true;
   return hive;
 }
 
-bool Hive::well_formed() {
-  if (!structure_ok_) return false;
-  // Only this process changes the model, and always into lines it understands.
-  if (known_whole_) return true;
-  for (auto& key : keys_) {
-    // A later block of a key is checked with the key's first.
-    if (key->owner() == nullptr && !key->well_formed()) return false;
+// One pass over the text: finds each block, indexes its key by the hash of its folded path,
+// merges a block into the key it repeats, notes #link lines, and checks the file's structure.
+// Nothing but the table and a few bytes a block is kept; no value is decoded.
+void Hive::scan() {
+  std::string_view text = source_;
+  const char* data = text.data();
+  size_t size = text.size();
+  structure_ok_ = trimmed(text.substr(0, next_line(text, 0))) == kSignature;
+  table_.reset(size / kBytesPerPath);
+  FoldedPath* path = &scratch_[0];
+  FoldedPath* previous = &scratch_[1];
+  previous->clear(0);
+  bool in_block = false;
+  bool block_is_key = false;
+  size_t after_content = 0;  // a block starts with the blank lines before its key line
+  bool continued = false;    // the last line ended with a backslash
+  for (size_t pos = 0; pos < size;) {
+    const char* newline = static_cast<const char*>(std::memchr(data + pos, '\n', size - pos));
+    size_t end = newline != nullptr ? static_cast<size_t>(newline - data) + 1 : size;
+    size_t first = pos;  // past the indentation: Wine reads indented lines
+    while (first < end && (data[first] == ' ' || data[first] == '\t')) ++first;
+    size_t last = end;
+    while (last > first && is_blank_char(data[last - 1])) --last;
+    bool blank = last == first;
+    char head = first < end ? data[first] : '\n';
+    if (head == '[' && !continued) {
+      if (!in_block) header_end_ = static_cast<std::uint32_t>(after_content);
+      in_block = true;
+      std::uint32_t block = static_cast<std::uint32_t>(blocks_.size());
+      blocks_.push_back({static_cast<std::uint32_t>(after_content), 0});
+      block_is_key = fold_key_line(text.substr(first, end - first), *path);
+      if (!block_is_key) {
+        // Kept out of the model; the hive will never be rewritten.
+        blocks_.back().flags = kBroken;
+        structure_ok_ = false;
+        previous->clear(0);
+      } else {
+        std::uint32_t repeated = index_key(block, *path, *previous);
+        if (repeated != PathTable::kMissing) {
+          blocks_.back().flags = kLater;
+          later_blocks_.emplace_back(block, repeated);
+        }
+        std::swap(path, previous);
+      }
+    } else if (head == '#') {
+      if (block_is_key && trimmed(text.substr(first, end - first)) == "#link") {
+        blocks_.back().flags |= kLink;
+        link_hashes_.push_back(previous->hash());
+      }
+    } else if (!blank && head != ';' && pos != 0 &&
+               !(in_block && (continued || head == '"' || head == '@'))) {
+      structure_ok_ = false;
+    }
+    // A blank line that ends continued data belongs to its value, not to the next key's lead.
+    if (!blank || continued) after_content = end;
+    continued = !blank && data[last - 1] == '\\';
+    pos = end;
   }
-  known_whole_ = true;
-  return true;
+  if (!in_block) header_end_ = static_cast<std::uint32_t>(size);
+  file_blocks_ = static_cast<std::uint32_t>(blocks_.size());
+  std::sort(link_hashes_.begin(), link_hashes_.end());
+  link_hashes_.erase(std::unique(link_hashes_.begin(), link_hashes_.end()), link_hashes_.end());
+  table_current_ = true;
 }
 
-const PathTable& Hive::paths() const {
-  if (paths_current_) return paths_;
-  // Room for the keys and half as many keys above them; the table grows if there are more.
-  paths_.reset(index_.size() + index_.size() / 2);
-  for (std::uint32_t i = 0; i < index_.size(); ++i) paths_.add(index_[i].first, i);
-  add_keys_above_and_links();
-  return paths_;
-}
-
-// Completes the table once it holds the keys with blocks, each at its own position.
-void Hive::add_keys_above_and_links() const {
-  links_.reset(0);
-  for (std::uint32_t i = 0; i < index_.size(); ++i) add_keys_above(i);
-  paths_current_ = true;
-}
-
-// The keys above the key at `at` get the key's position, unless already there: a key above
-// has the position of the first key below it.
-void Hive::add_keys_above(std::uint32_t at) const {
-  const IndexEntry& entry = index_[at];
-  if (entry.second->marked_link()) links_.add(entry.first, at);
-  std::u16string_view path = entry.first;
-  for (size_t end = path.rfind(u'\\'); end != std::u16string_view::npos && end != 0;
-       end = path.rfind(u'\\', end - 1)) {
-    // A key already there has its own keys above it there.
-    if (paths_.add(path.substr(0, end), at) != PathTable::kMissing) break;
+std::uint32_t Hive::index_key(std::uint32_t block, const FoldedPath& path,
+                              const FoldedPath& previous) const {
+  std::uint32_t& own = table_.slot(path.hash());
+  if (own == PathTable::kMissing || (own & kAbove) != 0) {
+    own = block;
+  } else if (matches(own, path.units())) {
+    return own;  // a repeated block: the keys above are in with the first
+  } else {
+    // Another path has the same hash and keeps the slot: a lookup of this one finds the
+    // other's number, which it refuses, and searches; so does a block repeating this one.
+    std::uint32_t first = search(path.units(), block);
+    if (first != PathTable::kMissing && (first & kAbove) == 0) return first;
   }
+  // The keys above that `previous` shares were put in with it (or before it): those ending
+  // before the first unit that differs, and `previous` itself when it ends there.
+  std::u16string_view units = path.units();
+  std::u16string_view before = previous.units();
+  size_t shared = 0;
+  size_t most = std::min(before.size(), units.size());
+  while (shared + 4 <= most &&
+         std::memcmp(&units[shared], &before[shared], 4 * sizeof(char16_t)) == 0) {
+    shared += 4;
+  }
+  while (shared < most && units[shared] == before[shared]) ++shared;
+  size_t from = before.size() == shared ? shared + 1 : shared;
+  for (size_t end = std::max<size_t>(from, 1); end < units.size(); ++end) {
+    if (units[end] != u'\\') continue;
+    std::uint32_t& above = table_.slot(path.hash_to(end));
+    if (above == PathTable::kMissing) above = block | kAbove;
+  }
+  return PathTable::kMissing;
 }
 
-const std::vector<std::uint32_t>& Hive::sorted_index() const {
+void Hive::index_keys() const {
+  if (table_current_) return;
+  table_.reset(blocks_.size() + blocks_.size() / 2);
+  FoldedPath* path = &scratch_[0];
+  FoldedPath* previous = &scratch_[1];
+  previous->clear(0);
+  for (std::uint32_t block = 0; block < blocks_.size(); ++block) {
+    if (!is_key(block)) continue;
+    fold_path(block, *path);
+    index_key(block, *path, *previous);
+    std::swap(path, previous);
+  }
+  table_current_ = true;
+}
+
+std::string_view Hive::block_text(std::uint32_t block) const {
+  size_t start = blocks_[block].start;
+  size_t end = block + 1 < file_blocks_ ? blocks_[block + 1].start : source_.size();
+  return source_.substr(start, end - start);
+}
+
+template <typename Unit>
+void Hive::decode_path(std::uint32_t block, Unit&& unit) const {
+  if ((blocks_[block].flags & kAdded) != 0) {
+    for (char16_t c : keys_.at(block)->path()) unit(c);
+    return;
+  }
+  size_t key_at = source_.find('[', blocks_[block].start);
+  decode_key_line(source_.substr(key_at), unit);
+}
+
+void Hive::fold_path(std::uint32_t block, FoldedPath& path) const {
+  path.clear(0);
+  decode_path(block, [&path](char16_t unit) { path.add(unit); });
+}
+
+std::u16string Hive::path_of(std::uint32_t block) const {
+  std::u16string path;
+  decode_path(block, [&path](char16_t unit) { path.push_back(unit); });
+  return path;
+}
+
+bool Hive::matches(std::uint32_t number, std::u16string_view folded) const {
+  bool above = (number & kAbove) != 0;
+  size_t at = 0;
+  bool same = true;
+  decode_path(number & ~kAbove, [&](char16_t unit) {
+    if (at < folded.size()) {
+      same = same && fold_unit(unit) == folded[at];
+    } else if (at == folded.size()) {
+      same = same && above && unit == u'\\';
+    }
+    ++at;
+  });
+  return same && (above ? at > folded.size() : at == folded.size());
+}
+
+std::uint32_t Hive::locate(std::u16string_view folded) const {
+  return locate(folded, PathTable::hash_of(folded));
+}
+
+// A path's own key, or the first key below it, as the table finds them (the root only when it
+// has a block of its own).
+std::uint32_t Hive::locate(std::u16string_view folded, std::uint64_t hash) const {
+  index_keys();
+  std::uint32_t number = table_.find(hash);
+  if (number == PathTable::kMissing || matches(number, folded)) return number;
+  return search(folded, static_cast<std::uint32_t>(blocks_.size()));
+}
+
+// What the table would hold for the path, found key by key among the first `blocks`: for a
+// path whose hash another path has.
+std::uint32_t Hive::search(std::u16string_view folded, std::uint32_t blocks) const {
+  std::uint32_t below = PathTable::kMissing;
+  for (std::uint32_t block = 0; block < blocks; ++block) {
+    if (!is_key(block)) continue;
+    if (matches(block, folded)) return block;
+    if (below == PathTable::kMissing && matches(block | kAbove, folded)) below = block | kAbove;
+  }
+  return below;
+}
+
+HiveKey* Hive::key_of(std::uint32_t block) {
+  std::unique_ptr<HiveKey>& key = keys_[block];
+  if (!key) {
+    std::vector<std::string_view> later;
+    bool link = (blocks_[block].flags & kLink) != 0;
+    for (const auto& [repeat, first] : later_blocks_) {
+      if (first != block) continue;
+      later.push_back(block_text(repeat));
+      link = link || (blocks_[repeat].flags & kLink) != 0;
+    }
+    key = std::make_unique<HiveKey>(block_text(block), std::move(later), link);
+    blocks_[block].flags |= kMade;
+  }
+  return key.get();
+}
+
+std::uint32_t Hive::later_owner(std::uint32_t block) const {
+  auto found = std::lower_bound(later_blocks_.begin(), later_blocks_.end(), block,
+                                [](const std::pair<std::uint32_t, std::uint32_t>& entry,
+                                   std::uint32_t b) { return entry.first < b; });
+  return found->second;
+}
+
+const std::vector<std::pair<std::u16string, std::uint32_t>>& Hive::sorted_keys() const {
   if (!sorted_current_) {
-    sorted_.resize(index_.size());
-    for (std::uint32_t i = 0; i < sorted_.size(); ++i) sorted_[i] = i;
-    std::sort(sorted_.begin(), sorted_.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return index_[a].first < index_[b].first; });
+    sorted_.clear();
+    for (std::uint32_t block = 0; block < blocks_.size(); ++block) {
+      if (!is_key(block)) continue;
+      fold_path(block, scratch_[0]);
+      sorted_.emplace_back(scratch_[0].units(), block);
+    }
+    std::sort(sorted_.begin(), sorted_.end());
     sorted_current_ = true;
   }
   return sorted_;
 }
 
-void Hive::add_to_index(HiveKey* key) {
-  sorted_current_ = false;
-  // The table views the paths in place: it is made again only when they move.
-  bool moves = index_.size() == index_.capacity();
-  index_.emplace_back(fold_name(key->path()), key);
-  if (moves || !paths_current_) {
-    paths_current_ = false;
-    return;
+bool Hive::changes_understood() {
+  for (auto& [block, key] : keys_) {
+    if (key->changed() && !key->well_formed()) return false;
   }
-  std::uint32_t at = static_cast<std::uint32_t>(index_.size() - 1);
-  // The key may have been a key above others until now.
-  paths_.put(index_[at].first, at);
-  add_keys_above(at);
+  return true;
 }
 
-// A path's own key, or a key below it, as the table finds them (the root only when it has a
-// block of its own).
-std::uint32_t Hive::position(std::u16string_view folded) const { return paths().find(folded); }
-
 HiveKey* Hive::find(std::u16string_view folded) {
-  std::uint32_t at = position(folded);
-  return at != PathTable::kMissing && index_[at].first.size() == folded.size() ? index_[at].second
-                                                                               : nullptr;
+  std::uint32_t number = locate(folded);
+  return number == PathTable::kMissing || (number & kAbove) != 0 ? nullptr : key_of(number);
 }
 
 bool Hive::exists(std::u16string_view folded) const {
-  if (folded.empty()) return !index_.empty();
-  // A key with no block of its own exists when a key below it has one.
-  return position(folded) != PathTable::kMissing;
+  if (!folded.empty()) return locate(folded) != PathTable::kMissing;
+  for (std::uint32_t block = 0; block < blocks_.size(); ++block) {
+    if (is_key(block)) return true;
+  }
+  return false;
 }
 
 bool Hive::first_link(std::u16string_view folded, size_t& end, std::u16string& target) {
-  paths();
-  if (links_.empty()) return false;
-  std::uint64_t hash = PathTable::kEmptyHash;
+  if (link_hashes_.empty()) return false;
+  PathHash hash;
   for (size_t start = 0; start < folded.size();) {
     end = std::min(folded.find(u'\\', start), folded.size());
-    hash = PathTable::extend(hash, folded.substr(start, end - start));
+    hash.add(folded.substr(start, end - start));
     std::u16string_view prefix = folded.substr(0, end);
-    // The table holds every block with a #link line; the parsed key decides.
-    if (links_.find(prefix, hash) != PathTable::kMissing && link_target(prefix, target)) {
+    // The hashes of every key with a block marked #link; the parsed key decides.
+    if (std::binary_search(link_hashes_.begin(), link_hashes_.end(), hash.value()) &&
+        link_target(prefix, target)) {
       return true;
     }
-    hash = PathTable::extend(hash, u"\\");
+    hash.add(u'\\');
     start = end + 1;
   }
   return false;
@@ -614,15 +793,13 @@ std::vector<std::u16string> Hive::sub_key_names(const std::u16string& folded) co
   std::u16string prefix = child_prefix(folded);
   std::set<std::u16string> folded_names;
   std::vector<std::u16string> names;
-  const std::vector<std::uint32_t>& sorted = sorted_index();
-  for (auto it = first_at_or_after(index_, sorted, prefix);
-       it != sorted.end() && starts_with(index_[*it].first, prefix); ++it) {
-    const IndexEntry* at = &index_[*it];
-    if (at->first.size() == prefix.size()) continue;  // the root's own block
-    size_t end = std::min(at->first.find(u'\\', prefix.size()), at->first.size());
-    std::u16string original = at->second->path().substr(prefix.size(), end - prefix.size());
-    if (folded_names.insert(at->first.substr(prefix.size(), end - prefix.size())).second) {
-      names.push_back(std::move(original));
+  const auto& sorted = sorted_keys();
+  for (auto it = std::lower_bound(sorted.begin(), sorted.end(), prefix, before_path);
+       it != sorted.end() && starts_with(it->first, prefix); ++it) {
+    if (it->first.size() == prefix.size()) continue;  // the root's own block
+    size_t end = std::min(it->first.find(u'\\', prefix.size()), it->first.size());
+    if (folded_names.insert(it->first.substr(prefix.size(), end - prefix.size())).second) {
+      names.push_back(path_of(it->second).substr(prefix.size(), end - prefix.size()));
     }
   }
   return names;
@@ -630,37 +807,41 @@ std::vector<std::u16string> Hive::sub_key_names(const std::u16string& folded) co
 
 HiveKey* Hive::first_below(const std::u16string& folded) {
   std::u16string prefix = child_prefix(folded);
-  HiveKey* first = nullptr;
-  const std::vector<std::uint32_t>& sorted = sorted_index();
-  for (auto it = first_at_or_after(index_, sorted, prefix); it != sorted.end(); ++it) {
-    const IndexEntry* at = &index_[*it];
-    if (!starts_with(at->first, prefix)) break;
-    if (at->first.size() == prefix.size()) continue;  // the root's own block
-    if (first == nullptr || compare_paths_for_file(at->second->path(), first->path()) < 0) {
-      first = at->second;
+  std::uint32_t first = PathTable::kMissing;
+  std::u16string first_path;
+  const auto& sorted = sorted_keys();
+  for (auto it = std::lower_bound(sorted.begin(), sorted.end(), prefix, before_path);
+       it != sorted.end() && starts_with(it->first, prefix); ++it) {
+    if (it->first.size() == prefix.size()) continue;  // the root's own block
+    std::u16string path = path_of(it->second);
+    if (first == PathTable::kMissing || compare_paths_for_file(path, first_path) < 0) {
+      first = it->second;
+      first_path = std::move(path);
     }
   }
-  return first;
+  return first == PathTable::kMissing ? nullptr : key_of(first);
 }
 
 bool Hive::remove_tree(const std::u16string& folded) {
   std::u16string prefix = child_prefix(folded);
-  std::set<const HiveKey*> removed;
-  auto in_tree = [&](const IndexEntry& entry) {
-    if (entry.first != folded && !starts_with(entry.first, prefix)) return false;
-    removed.insert(entry.second);
-    return true;
-  };
-  index_.erase(std::remove_if(index_.begin(), index_.end(), in_tree), index_.end());
-  paths_current_ = false;
-  sorted_current_ = false;
+  std::vector<std::uint32_t> removed;
+  for (const auto& [path, block] : sorted_keys()) {
+    if (path == folded || starts_with(path, prefix)) removed.push_back(block);
+  }
   if (removed.empty()) return false;
-  keys_.erase(std::remove_if(keys_.begin(), keys_.end(),
-                             [&](const auto& key) {
-                               return removed.count(key.get()) != 0 ||
-                                      removed.count(key->owner()) != 0;
-                             }),
-              keys_.end());
+  for (std::uint32_t block : removed) {
+    blocks_[block].flags = (blocks_[block].flags | kRemoved) & ~kMade;
+    keys_.erase(block);
+    if ((blocks_[block].flags & kAdded) == 0) continue;
+    for (auto& [before, added] : added_before_) {
+      added.erase(std::remove(added.begin(), added.end(), block), added.end());
+    }
+  }
+  for (const auto& [repeat, first] : later_blocks_) {
+    if ((blocks_[first].flags & kRemoved) != 0) blocks_[repeat].flags |= kRemoved;
+  }
+  table_current_ = false;
+  sorted_current_ = false;
   key_set_version_ = new_key_set_version();
   return true;
 }
@@ -671,35 +852,98 @@ std::u16string Hive::spelled_as_stored(const std::u16string& path) const {
   std::u16string folded = fold_name(path);
   for (size_t end = path.size(); end != 0 && end != std::u16string::npos;
        end = path.rfind(u'\\', end - 1)) {
-    std::uint32_t at = position(std::u16string_view(folded).substr(0, end));
-    if (at != PathTable::kMissing)
-      return index_[at].second->path().substr(0, end) + path.substr(end);
+    std::uint32_t at = locate(std::u16string_view(folded).substr(0, end));
+    if (at != PathTable::kMissing) return path_of(at & ~kAbove).substr(0, end) + path.substr(end);
   }
   return path;
 }
 
 HiveKey& Hive::obtain(const std::u16string& path, unsigned long long now) {
   if (HiveKey* existing = find(fold_name(path))) return *existing;
-  auto key = std::make_unique<HiveKey>(spelled_as_stored(path), now);
-  // Keys are in Wine's order, so the place is found by halving.
+  std::u16string spelled = spelled_as_stored(path);
+  std::uint32_t block = static_cast<std::uint32_t>(blocks_.size());
+  blocks_.push_back({0, kAdded | kMade});
+  HiveKey* added = (keys_[block] = std::make_unique<HiveKey>(spelled, now)).get();
+  // Keys are in Wine's order, so the place is found by halving: before the first block of the
+  // file that goes after the key, and there after the keys added before it that go first.
+  std::uint32_t low = 0, high = file_blocks_;
+  while (low < high) {
+    std::uint32_t middle = low + (high - low) / 2;
+    if (compare_paths_for_file(path_of(middle), spelled) > 0) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  std::vector<std::uint32_t>& there = added_before_[low];
   auto position =
-      std::upper_bound(keys_.begin(), keys_.end(), key, [](const auto& added, const auto& other) {
-        return compare_paths_for_file(other->path(), added->path()) > 0;
-      });
-  HiveKey* added = keys_.insert(position, std::move(key))->get();
-  add_to_index(added);
+      std::upper_bound(there.begin(), there.end(), spelled,
+                       [&](const std::u16string& key_path, std::uint32_t other) {
+                         return compare_paths_for_file(keys_.at(other)->path(), key_path) > 0;
+                       });
+  there.insert(position, block);
+  if (table_current_) {
+    fold_path(block, scratch_[0]);
+    scratch_[1].clear(0);
+    index_key(block, scratch_[0], scratch_[1]);
+  }
+  sorted_current_ = false;
   key_set_version_ = new_key_set_version();
   return *added;
 }
 
-std::string Hive::text() const {
-  std::string out(header_);
-  out.reserve(source_.size() + 4096);
-  for (const auto& key : keys_) {
-    // A file whose last line has no newline gets one when a block follows it.
-    if (!out.empty() && out.back() != '\n') out += '\n';
-    key->append_text(out);
+void Hive::text_pieces(HiveText& text) const {
+  std::vector<std::string_view>& pieces = text.pieces;
+  size_t copied_to = std::string_view::npos;  // where the last piece, if copied, ends
+  auto copy = [&](std::string_view bytes) {
+    size_t from = static_cast<size_t>(bytes.data() - source_.data());
+    if (copied_to == from) {
+      pieces.back() = std::string_view(pieces.back().data(), pieces.back().size() + bytes.size());
+    } else if (!bytes.empty()) {
+      pieces.push_back(bytes);
+    }
+    copied_to = from + bytes.size();
+  };
+  // A file whose last line has no newline gets one when a block follows it.
+  auto end_line = [&] {
+    if (pieces.empty() || pieces.back().back() == '\n') return;
+    pieces.push_back("\n");
+    copied_to = std::string_view::npos;
+  };
+  auto write_key = [&](const HiveKey& key) {
+    end_line();
+    key.append_text(text.made.emplace_back());
+    pieces.push_back(text.made.back());
+    copied_to = std::string_view::npos;
+  };
+  auto changed = [&](std::uint32_t block) {
+    return (blocks_[block].flags & kMade) != 0 && keys_.at(block)->changed();
+  };
+  copy(source_.substr(0, header_end_));
+  auto added = added_before_.begin();
+  for (std::uint32_t block = 0; block <= file_blocks_; ++block) {
+    if (added != added_before_.end() && added->first == block) {
+      for (std::uint32_t key : added->second) write_key(*keys_.at(key));
+      ++added;
+    }
+    if (block == file_blocks_) break;
+    std::uint32_t flags = blocks_[block].flags;
+    if ((flags & (kBroken | kRemoved)) != 0) continue;
+    if ((flags & kLater) != 0 ? changed(later_owner(block)) : changed(block)) {
+      // A repeated block's text goes with its key's once that changes.
+      if ((flags & kLater) == 0) write_key(*keys_.at(block));
+      continue;
+    }
+    end_line();
+    copy(block_text(block));
   }
+}
+
+std::string Hive::text() const {
+  HiveText text;
+  text_pieces(text);
+  std::string out;
+  for (std::string_view piece : text.pieces) out += piece;
   return out;
 }
 

@@ -1,12 +1,16 @@
 #include "hive_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -17,6 +21,8 @@ namespace {
 
 constexpr int kTemporaryNameAttempts = 1000;
 constexpr long long kCoarsestTimeTickNs = 2'000'000'000;
+// Hives keep positions in their file as 32-bit numbers.
+constexpr off_t kLargestMapping = off_t(1) << 32;
 
 FileIdentity identity_of(const struct stat& info) {
   FileIdentity identity;
@@ -33,13 +39,26 @@ LONG status_of_errno() {
                                                              : ERROR_WRITE_FAULT;
 }
 
-bool write_all(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t count = write(fd, text.data() + done, text.size() - done);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return false;
-    done += static_cast<size_t>(count);
+// Writes the pieces with as few calls as the system allows (IOV_MAX pieces a call), going on
+// where a short write stopped.
+bool write_all(int fd, const std::vector<std::string_view>& pieces) {
+  std::vector<struct iovec> vectors;
+  vectors.reserve(pieces.size());
+  for (std::string_view piece : pieces) {
+    if (!piece.empty()) vectors.push_back({const_cast<char*>(piece.data()), piece.size()});
+  }
+  size_t next = 0;
+  while (next < vectors.size()) {
+    int count = static_cast<int>(std::min<size_t>(vectors.size() - next, IOV_MAX));
+    ssize_t written = writev(fd, &vectors[next], count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    size_t left = static_cast<size_t>(written);
+    while (next < vectors.size() && left >= vectors[next].iov_len) left -= vectors[next++].iov_len;
+    if (left > 0) {
+      vectors[next].iov_base = static_cast<char*>(vectors[next].iov_base) + left;
+      vectors[next].iov_len -= left;
+    }
   }
   return true;
 }
@@ -81,20 +100,55 @@ bool modified_recently(const FileIdentity& identity) {
 }
 
 std::uint64_t content_fingerprint(std::string_view text) {
-  // Each step is a bijection of the running value for a given word, so texts of one length
-  // that differ in a single word never share a fingerprint.
-  std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ text.size();
-  size_t at = 0;
-  for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + at, sizeof word);
-    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
-    hash ^= hash >> 32;
+  return content_fingerprint(std::vector<std::string_view>{text});
+}
+
+std::uint64_t content_fingerprint(const std::vector<std::string_view>& pieces) {
+  // Four lanes, each taking every fourth word: each step is a bijection of a lane for a given
+  // word, and the lanes are joined by bijections, so texts of one length that differ in a
+  // single word never share a fingerprint. Four chains of multiplications instead of one run
+  // side by side. Words run across pieces.
+  constexpr size_t kWord = sizeof(std::uint64_t);
+  constexpr size_t kBlock = 4 * kWord;
+  size_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
+  std::uint64_t lanes[4] = {0x9E3779B97F4A7C15ull ^ size, 1, 2, 3};
+  auto add_block = [&lanes](const char* bytes) {
+    for (size_t lane = 0; lane < 4; ++lane) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + lane * kWord, kWord);
+      std::uint64_t hash = (lanes[lane] ^ word) * 0xFF51AFD7ED558CCDull;
+      lanes[lane] = hash ^ (hash >> 32);
+    }
+  };
+  char partial[kBlock];
+  size_t filled = 0;
+  for (std::string_view piece : pieces) {
+    size_t at = 0;
+    while (filled > 0 && at < piece.size()) {
+      partial[filled++] = piece[at++];
+      if (filled == kBlock) {
+        add_block(partial);
+        filled = 0;
+      }
+    }
+    for (; at + kBlock <= piece.size(); at += kBlock) add_block(piece.data() + at);
+    if (at < piece.size()) {
+      // Less than a block is left, and nothing waits in `partial`.
+      filled = std::min(piece.size() - at, kBlock);
+      std::memcpy(partial, piece.data() + at, filled);
+    }
   }
-  for (; at < text.size(); ++at) {
-    hash = (hash ^ static_cast<unsigned char>(text[at])) * 0x100000001B3ull;
+  std::uint64_t hash = lanes[0];
+  for (size_t lane = 1; lane < 4; ++lane) hash = (hash ^ lanes[lane]) * 0x100000001B3ull;
+  for (size_t at = 0; at < filled; ++at) {
+    hash = (hash ^ static_cast<unsigned char>(partial[at])) * 0x100000001B3ull;
   }
   return hash;
+}
+
+FileMapping::~FileMapping() {
+  if (size_ > 0) munmap(const_cast<char*>(data_), size_);
 }
 
 FileState stat_file(const std::string& path, FileIdentity& identity) {
@@ -109,25 +163,24 @@ FileState stat_file(const std::string& path, FileIdentity& identity) {
   return FileState::kPresent;
 }
 
-FileState read_file(const std::string& path, std::string& text, FileIdentity& identity) {
+FileState map_file(const std::string& path, std::unique_ptr<FileMapping>& file,
+                   FileIdentity& identity) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
     return errno == ENOENT || errno == ENOTDIR ? FileState::kMissing : FileState::kUnreadable;
   struct stat info;
   FileState state = FileState::kUnreadable;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    text.resize(static_cast<size_t>(info.st_size));
-    size_t done = 0;
-    while (done < text.size()) {
-      ssize_t count = read(fd, &text[done], text.size() - done);
-      if (count < 0 && errno == EINTR) continue;
-      if (count <= 0) break;
-      done += static_cast<size_t>(count);
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size < kLargestMapping) {
+    size_t size = static_cast<size_t>(info.st_size);
+    // Populated at once: one call maps every page already in the page cache, instead of a
+    // fault per few pages as the bytes are first read.
+    void* data =
+        size > 0 ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0) : nullptr;
+    if (data != MAP_FAILED) {
+      file = std::make_unique<FileMapping>(static_cast<const char*>(data), size);
+      identity = identity_of(info);
+      state = FileState::kPresent;
     }
-    // A file that grew or shrank while read is taken as far as it was read.
-    text.resize(done);
-    identity = identity_of(info);
-    state = FileState::kPresent;
   }
   close(fd);
   return state;
@@ -143,7 +196,8 @@ std::string file_to_replace(const std::string& path) {
   return resolved;
 }
 
-LONG replace_file(const std::string& path, const std::string& text, FileIdentity& written) {
+LONG replace_file(const std::string& path, const std::vector<std::string_view>& pieces,
+                  FileIdentity& written) {
   struct stat old_info;
   bool had_file = stat(path.c_str(), &old_info) == 0;
   // A rename would part a file from its other names.
@@ -167,7 +221,7 @@ LONG replace_file(const std::string& path, const std::string& text, FileIdentity
     }
   }
   struct stat new_info;
-  ok = ok && write_all(fd, text) && fsync(fd) == 0 && fstat(fd, &new_info) == 0;
+  ok = ok && write_all(fd, pieces) && fsync(fd) == 0 && fstat(fd, &new_info) == 0;
   LONG status = ok ? ERROR_SUCCESS : status_of_errno();
   close(fd);
   if (ok && rename(temporary.c_str(), path.c_str()) != 0) {

@@ -5,8 +5,10 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "win32_api.h"
 
@@ -29,21 +31,44 @@ enum class FileState { kPresent, kMissing, kUnreadable };
 // replacement written within the same tick may get the freed inode number and the same size.
 bool modified_recently(const FileIdentity& identity);
 
-// A 64-bit fingerprint of a file's bytes, to confirm an identity that matched too recently.
+// A 64-bit fingerprint of a file's bytes, to confirm an identity that matched too recently;
+// the same for the bytes given as pieces, one after the other.
 std::uint64_t content_fingerprint(std::string_view text);
+std::uint64_t content_fingerprint(const std::vector<std::string_view>& pieces);
+
+// A file's bytes mapped read-only, unmapped when destroyed: they are the page cache's, not
+// copied onto the heap. Wine and this layer replace a hive by renaming a new file over it, so a
+// mapping keeps the bytes it was made from; a file cut short in place by another program would
+// make a read past its new end fault (SIGBUS).
+class FileMapping {
+ public:
+  FileMapping(const char* data, size_t size) : data_(data), size_(size) {}
+  ~FileMapping();
+  FileMapping(const FileMapping&) = delete;
+  FileMapping& operator=(const FileMapping&) = delete;
+  std::string_view text() const { return {data_, size_}; }
+
+ private:
+  const char* data_;
+  size_t size_;
+};
 
 FileState stat_file(const std::string& path, FileIdentity& identity);
-FileState read_file(const std::string& path, std::string& text, FileIdentity& identity);
+// Maps the file; an empty file gives an empty mapping. A file of 4 GiB or more (hive files are
+// a few megabytes) is kUnreadable.
+FileState map_file(const std::string& path, std::unique_ptr<FileMapping>& file,
+                   FileIdentity& identity);
 
 // The file a write to `path` replaces: the target of a symbolic link (dotfile managers, shared
 // prefixes), so the link stays and its target gets the write; `path` itself otherwise.
 std::string file_to_replace(const std::string& path);
 
-// Replaces the file with `text`, keeping the old file's mode (a new file gets 0666 less the
-// umask). Returns a Win32 status: ERROR_NOT_SUPPORTED for a file with several hard links,
-// which a replacement would part. The write is done once the rename is: a folder that cannot
-// be synced (EINVAL, ENOTSUP) is no failure.
-LONG replace_file(const std::string& path, const std::string& text, FileIdentity& written);
+// Replaces the file with the pieces written one after the other, keeping the old file's mode (a new
+// file gets 0666 less the umask). Returns a Win32 status: ERROR_NOT_SUPPORTED for a file with
+// several hard links, which a replacement would part. The write is done once the rename is: a
+// folder that cannot be synced (EINVAL, ENOTSUP) is no failure.
+LONG replace_file(const std::string& path, const std::vector<std::string_view>& pieces,
+                  FileIdentity& written);
 
 // An exclusive lock on "<hive>.lock" beside a hive, held from reading the hive to replacing it,
 // so concurrent writers, in this process or others, lose no update.

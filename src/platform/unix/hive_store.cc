@@ -116,22 +116,22 @@ FileState refresh(const std::string& path, bool writing, CachedHive*& entry) {
   bool same_identity =
       state == FileState::kPresent && entry->present && entry->identity == identity;
   if (same_identity && trusted(*entry, writing)) return state;
-  std::string text;
-  if (state == FileState::kPresent) state = read_file(path, text, identity);
+  std::unique_ptr<FileMapping> file;
+  if (state == FileState::kPresent) state = map_file(path, file, identity);
   ++generation;
   if (state != FileState::kPresent) {
     entry->present = false;
     entry->hive.reset();
     return state;
   }
-  std::uint64_t fingerprint = content_fingerprint(text);
+  std::uint64_t fingerprint = content_fingerprint(file->text());
   bool unchanged =
       same_identity && entry->identity == identity && entry->fingerprint == fingerprint;
   remember_file(*entry, identity, fingerprint);
   if (unchanged) return state;
   entry->hive.reset();
   // An empty file holds nothing to keep; it is treated like a missing one.
-  if (!text.empty()) entry->hive = Hive::parse(std::move(text));
+  if (!file->text().empty()) entry->hive = Hive::load(std::move(file));
   return state;
 }
 
@@ -251,11 +251,13 @@ LONG write_hive(HiveId id, const std::function<LONG(Hive&, bool& changed)>& chan
   entry->present = false;
   std::unique_ptr<Hive> keep = is_new ? std::move(created) : std::move(entry->hive);
   if (status != ERROR_SUCCESS) return status;
+  if (!keep->changes_understood()) return ERROR_BADDB;
   FileIdentity written;
-  std::string text = keep->text();
-  status = replace_file(path, text, written);
+  HiveText text;
+  keep->text_pieces(text);
+  status = replace_file(path, text.pieces, written);
   if (status != ERROR_SUCCESS) return status;
-  remember_file(*entry, written, content_fingerprint(text));
+  remember_file(*entry, written, content_fingerprint(text.pieces));
   entry->hive = std::move(keep);
   return ERROR_SUCCESS;
 }

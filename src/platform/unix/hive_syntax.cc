@@ -15,13 +15,6 @@ bool is_hex_digit(char16_t c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 char named_escape(char16_t c) {
   switch (c) {
     case 7:
@@ -40,29 +33,6 @@ char named_escape(char16_t c) {
       return 'r';
     case 27:
       return 'e';
-    default:
-      return 0;
-  }
-}
-
-char16_t named_unescape(char c) {
-  switch (c) {
-    case 'a':
-      return 7;
-    case 'b':
-      return 8;
-    case 't':
-      return 9;
-    case 'n':
-      return 10;
-    case 'v':
-      return 11;
-    case 'f':
-      return 12;
-    case 'r':
-      return 13;
-    case 'e':
-      return 27;
     default:
       return 0;
   }
@@ -228,6 +198,36 @@ bool read_data(std::string_view text, size_t& pos, HiveValue& value) {
 
 }  // namespace
 
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+char16_t named_unescape(char c) {
+  switch (c) {
+    case 'a':
+      return 7;
+    case 'b':
+      return 8;
+    case 't':
+      return 9;
+    case 'n':
+      return 10;
+    case 'v':
+      return 11;
+    case 'f':
+      return 12;
+    case 'r':
+      return 13;
+    case 'e':
+      return 27;
+    default:
+      return 0;
+  }
+}
+
 void append_escaped(std::string& out, std::u16string_view text, Delimiters delimiters) {
   char escape[12];
   for (size_t i = 0; i < text.size(); ++i) {
@@ -256,56 +256,7 @@ void append_escaped(std::string& out, std::u16string_view text, Delimiters delim
 }
 
 bool read_escaped(std::string_view text, size_t& pos, char end, std::u16string& out) {
-  size_t raw_start = pos;
-  auto flush_raw = [&](size_t upto) {
-    // Bytes outside escapes are taken as UTF-8; ASCII, the usual case, widens as it is.
-    std::string_view raw = text.substr(raw_start, upto - raw_start);
-    bool ascii = std::all_of(raw.begin(), raw.end(),
-                             [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) {
-      // Widened in place: appending the range would build a temporary string first.
-      size_t at = out.size();
-      out.resize(at + raw.size());
-      for (char c : raw) out[at++] = char16_t(c);
-    } else {
-      out += utf8_to_utf16(raw);
-    }
-  };
-  while (pos < text.size() && text[pos] != '\n') {
-    char c = text[pos];
-    if (c == end) {
-      flush_raw(pos);
-      ++pos;
-      return true;
-    }
-    if (c != '\\') {
-      ++pos;
-      continue;
-    }
-    flush_raw(pos);
-    if (++pos >= text.size() || text[pos] == '\n') return false;
-    char kind = text[pos++];
-    if (kind == 'x' && pos < text.size() && hex_value(text[pos]) >= 0) {
-      unsigned unit = 0;
-      for (int digits = 0; digits < 4 && pos < text.size() && hex_value(text[pos]) >= 0; ++digits) {
-        unit = unit * 16 + hex_value(text[pos++]);
-      }
-      out.push_back(char16_t(unit));
-    } else if (kind >= '0' && kind <= '7') {
-      unsigned unit = kind - '0';
-      for (int digits = 1; digits < 3 && pos < text.size() && text[pos] >= '0' && text[pos] <= '7';
-           ++digits) {
-        unit = unit * 8 + (text[pos++] - '0');
-      }
-      out.push_back(char16_t(unit));
-    } else if (char16_t control = named_unescape(kind)) {
-      out.push_back(control);
-    } else {
-      out.push_back(char16_t(static_cast<unsigned char>(kind)));
-    }
-    raw_start = pos;
-  }
-  return false;
+  return decode_escaped(text, pos, end, [&out](char16_t unit) { out.push_back(unit); });
 }
 
 std::string format_value(const HiveValue& value) {

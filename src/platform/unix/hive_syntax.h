@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "utf_codec.h"
 #include "win32_api.h"
 
 namespace registry_unix {
@@ -20,8 +21,65 @@ enum class Delimiters { kQuoted, kBracketed };
 
 void append_escaped(std::string& out, std::u16string_view text, Delimiters delimiters);
 
-// Reads escaped text from `text` at `pos` up to the unescaped `end` character, leaving `pos`
-// just past it. False when the line ends first.
+int hex_value(char c);
+// The control character a named escape (\\n, \\t, ...) stands for; 0 for other letters.
+char16_t named_unescape(char c);
+
+// Decodes escaped text from `text` at `pos` up to the unescaped `end` character, leaving `pos`
+// just past it, and gives each UTF-16 code unit to `unit` as it comes: ASCII, the usual case,
+// needs no buffer. False when the line ends first.
+template <typename Unit>
+bool decode_escaped(std::string_view text, size_t& pos, char end, Unit&& unit) {
+  // Bytes outside escapes are UTF-8: from the first non-ASCII byte of a run they are decoded
+  // together when the run ends.
+  size_t deferred = std::string_view::npos;
+  auto flush = [&](size_t upto) {
+    if (deferred == std::string_view::npos) return;
+    for (char16_t c : utf8_to_utf16(text.substr(deferred, upto - deferred))) unit(c);
+    deferred = std::string_view::npos;
+  };
+  while (pos < text.size() && text[pos] != '\n') {
+    char c = text[pos];
+    if (c == end) {
+      flush(pos);
+      ++pos;
+      return true;
+    }
+    if (c != '\\') {
+      if (static_cast<unsigned char>(c) >= 0x80 && deferred == std::string_view::npos) {
+        deferred = pos;
+      } else if (deferred == std::string_view::npos) {
+        unit(char16_t(c));
+      }
+      ++pos;
+      continue;
+    }
+    flush(pos);
+    if (++pos >= text.size() || text[pos] == '\n') return false;
+    char kind = text[pos++];
+    if (kind == 'x' && pos < text.size() && hex_value(text[pos]) >= 0) {
+      unsigned code = 0;
+      for (int digits = 0; digits < 4 && pos < text.size() && hex_value(text[pos]) >= 0; ++digits) {
+        code = code * 16 + hex_value(text[pos++]);
+      }
+      unit(char16_t(code));
+    } else if (kind >= '0' && kind <= '7') {
+      unsigned code = kind - '0';
+      for (int digits = 1; digits < 3 && pos < text.size() && text[pos] >= '0' && text[pos] <= '7';
+           ++digits) {
+        code = code * 8 + (text[pos++] - '0');
+      }
+      unit(char16_t(code));
+    } else if (char16_t control = named_unescape(kind)) {
+      unit(control);
+    } else {
+      unit(char16_t(static_cast<unsigned char>(kind)));
+    }
+  }
+  return false;
+}
+
+// The same into a string.
 bool read_escaped(std::string_view text, size_t& pos, char end, std::u16string& out);
 
 // One value entry in Wine's layout, ending with a newline.

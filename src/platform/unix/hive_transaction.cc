@@ -18,7 +18,7 @@ constexpr HiveId kLockOrder[] = {HiveId::kUser, HiveId::kMachine, HiveId::kDefau
 
 struct HiveCopy {
   std::unique_ptr<Hive> hive;  // null while the hive has no file
-  bool well_formed = true;     // as read; only such a hive may be written back
+  bool well_formed = true;     // understood as read and as changed; only such a hive is written
   bool changed = false;
 };
 
@@ -31,11 +31,13 @@ class HiveTransaction {
     auto found = copies_.find(id);
     if (found == copies_.end()) {
       HiveCopy copy;
-      std::string text;
+      std::unique_ptr<FileMapping> file;
       FileIdentity identity;
-      FileState state = read_file(file_to_replace(hive_path(prefix_, id)), text, identity);
+      FileState state = map_file(file_to_replace(hive_path(prefix_, id)), file, identity);
       if (state == FileState::kUnreadable) return ERROR_ACCESS_DENIED;
-      if (!text.empty()) copy.hive = Hive::parse(std::move(text));
+      if (state == FileState::kPresent && !file->text().empty()) {
+        copy.hive = Hive::load(std::move(file));
+      }
       copy.well_formed = copy.hive == nullptr || copy.hive->well_formed();
       found = copies_.emplace(id, std::move(copy)).first;
     }
@@ -56,12 +58,17 @@ class HiveTransaction {
     bool changed = false;
     LONG status = change(*copy.hive, changed);
     copy.changed = copy.changed || changed;
-    return status;
+    // A key changed that holds a line it does not understand: the hive is not written.
+    if (changed && !copy.hive->changes_understood()) copy.well_formed = false;
+    return copy.well_formed ? status : ERROR_BADDB;
   }
 
   LONG commit() {
     bool any_changed = false;
-    for (const auto& [id, copy] : copies_) any_changed = any_changed || copy.changed;
+    for (const auto& [id, copy] : copies_) {
+      if (copy.changed && !copy.well_formed) return ERROR_BADDB;
+      any_changed = any_changed || copy.changed;
+    }
     if (!any_changed) return ERROR_SUCCESS;
     if (wineserver_running(prefix_)) return ERROR_SHARING_VIOLATION;
     LONG status = ERROR_SUCCESS;
@@ -69,8 +76,9 @@ class HiveTransaction {
       auto found = copies_.find(id);
       if (found == copies_.end() || !found->second.changed) continue;
       FileIdentity written;
-      std::string path = file_to_replace(hive_path(prefix_, id));
-      status = replace_file(path, found->second.hive->text(), written);
+      HiveText text;
+      found->second.hive->text_pieces(text);
+      status = replace_file(file_to_replace(hive_path(prefix_, id)), text.pieces, written);
       if (status != ERROR_SUCCESS) break;
     }
     // Whatever was replaced is read anew by every thread's next read.

@@ -309,35 +309,52 @@ TEST(HiveFormat, HivesItDoesNotUnderstandWholeAreNotWritable) {
   const std::string good = "\n[Good] 1\n#time=1\n\"v\"=\"ok\"\n";
   const std::string header =
       "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n";
-  const std::vector<std::string> texts = {
+  // The structure is not understood: no write at all.
+  const std::vector<std::string> structures = {
       "WINE REGISTRY Version 1\n" + good,
       header + "stray words\n" + good,
       header + "\n[Unterminated\\]\n" + good,
       header + "\n[Stamp] x1\n" + good,
-      header + good + "\"bad\"=zzz\n",
-      header + good + "\"odd\"=hex:1,abc\n",
-      header + good + "\"junk\"=hex:01,0g\n",
-      header + good + "\"open\"=\"no end\n",
-      header + good + "\"esc\"=\"\\",
-      header + good + "\"cut\"=hex:01,\\\n",
-      header + good + "\"dw\"=dword:123456789\n",
       header + good + std::string("\x01\xff\0binary\n", 10),
-      // In a later block of the key, which is read with its first.
-      header + good + "\n[Other] 1\n\n[good] 2\n\"late\"=zzz\n",
+      header + good + "\n[Other] 1\nstray words\n",
   };
-  for (const std::string& text : texts) {
+  for (const std::string& text : structures) {
     auto hive = Hive::parse(text);
     EXPECT_FALSE(hive->well_formed()) << text;
-    // The same once the key is parsed: the check without parsing finds what parsing finds.
-    auto parsed = Hive::parse(text);
-    if (auto* key = parsed->find(u"GOOD")) key->value_count();
-    EXPECT_FALSE(parsed->well_formed()) << text;
     auto* key = hive->find(u"GOOD");
     if (text.find("Version 2") != std::string::npos &&
         text.find("[Unterminated") == std::string::npos && text.find("x1") == std::string::npos) {
       ASSERT_NE(key, nullptr) << text;
       EXPECT_NE(key->find_value(u"v"), nullptr) << text;
     }
+  }
+  // A value of the key Good is not understood: Good is not written, another key is, and Good's
+  // blocks stay byte for byte.
+  const std::vector<std::string> values = {
+      "\"bad\"=zzz\n",
+      "\"odd\"=hex:1,abc\n",
+      "\"junk\"=hex:01,0g\n",
+      "\"open\"=\"no end\n",
+      "\"esc\"=\"\\",
+      "\"cut\"=hex:01,\\\n",
+      "\"dw\"=dword:123456789\n",
+      // In a later block of the key, which is read with its first.
+      "\n[Other] 1\n\n[good] 2\n\"late\"=zzz\n",
+  };
+  for (const std::string& tail : values) {
+    const std::string text = header + good + tail;
+    auto hive = Hive::parse(text);
+    EXPECT_TRUE(hive->well_formed()) << text;
+    ASSERT_NE(hive->find(u"GOOD"), nullptr) << text;
+    EXPECT_NE(hive->find(u"GOOD")->find_value(u"v"), nullptr) << text;
+    hive->find(u"GOOD")->set_value({u"w", REG_SZ, std::string("x\0\0", 4)}, 1);
+    EXPECT_FALSE(hive->changes_understood()) << text;
+    auto other = Hive::parse(text);
+    other->obtain(u"Added", 1).set_value({u"w", REG_SZ, std::string("x\0\0", 4)}, 1);
+    EXPECT_TRUE(other->changes_understood()) << text;
+    std::string written = other->text();
+    EXPECT_NE(written.find(good + tail), std::string::npos) << written;
+    EXPECT_NE(Hive::parse(written)->find(u"ADDED"), nullptr) << written;
   }
 }
 

@@ -1,14 +1,17 @@
 // Finding keys in a loaded hive by folded path: keys with a block, keys that exist only
 // because a key below them has one, names that only begin like a key, links, and the same
-// answers after the hive changes.
+// answers after the hive changes; each with every path's hash kept whole, and narrowed until
+// paths collide, when lookups must find by search what the table does not hold.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "hive.h"
 #include "name_case.h"
+#include "path_table.h"
 
 using registry_unix::Hive;
+using registry_unix::PathTable;
 
 namespace {
 
@@ -20,12 +23,22 @@ const char kHive[] =
     "[Software\\\\Apple\\\\Deep\\\\Down] 1\n\"v\"=\"1\"\n\n"
     "[Software\\\\App] 1\n\n"
     "[Software\\\\App!] 1\n\n"
+    "[SOFTWARE\\\\app] 2\n\"w\"=\"2\"\n\n"
     "[Software\\\\Linked] 1\n#link\n\"SymbolicLinkValue\"=hex(6):5c,00\n\n"
     "[Software\\\\Zed\\\\Leaf] 1\n";
 
 std::u16string folded(std::u16string_view path) { return registry_unix::fold_name(path); }
 
-TEST(HiveLookup, KeysWithBlocksAndKeysAboveThem) {
+// The bits of each path's hash kept: all, two (four hashes for every path), none.
+class HiveLookup : public testing::TestWithParam<std::uint64_t> {
+ protected:
+  void SetUp() override { PathTable::kept_bits = GetParam(); }
+  void TearDown() override { PathTable::kept_bits = ~0ull; }
+};
+
+INSTANTIATE_TEST_SUITE_P(HashBits, HiveLookup, testing::Values(~0ull, 3ull, 0ull));
+
+TEST_P(HiveLookup, KeysWithBlocksAndKeysAboveThem) {
   auto hive = Hive::parse(kHive);
   struct Case {
     std::u16string_view path;
@@ -50,9 +63,13 @@ TEST(HiveLookup, KeysWithBlocksAndKeysAboveThem) {
     EXPECT_EQ(hive->exists(folded(c.path)), c.exists) << label;
     EXPECT_EQ(hive->find(folded(c.path)) != nullptr, c.has_block) << label;
   }
+  // A block repeating a key in another case is merged into it.
+  ASSERT_NE(hive->find(folded(u"Software\\App")), nullptr);
+  EXPECT_NE(hive->find(folded(u"Software\\App"))->find_value(u"w"), nullptr);
+  EXPECT_EQ(hive->sub_key_names(folded(u"Software")).size(), 5u);
 }
 
-TEST(HiveLookup, TheFirstLinkOnAPath) {
+TEST_P(HiveLookup, TheFirstLinkOnAPath) {
   auto hive = Hive::parse(kHive);
   const size_t link_end = std::u16string_view(u"Software\\Linked").size();
   struct Case {
@@ -77,7 +94,7 @@ TEST(HiveLookup, TheFirstLinkOnAPath) {
   }
 }
 
-TEST(HiveLookup, ChangesAreFoundAtOnce) {
+TEST_P(HiveLookup, ChangesAreFoundAtOnce) {
   auto hive = Hive::parse(kHive);
   hive->obtain(u"Software\\New\\Key", 0);
   EXPECT_TRUE(hive->exists(folded(u"Software\\New")));

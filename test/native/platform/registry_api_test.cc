@@ -374,7 +374,9 @@ TEST_F(RegistryApi, AChangeThatKeepsTheFilesIdentityIsSeen) {
 }
 
 TEST_F(RegistryApi, HivesNotUnderstoodWholeAreNeverRewritten) {
-  const std::string text = fixture_text("wine_user.reg") + "\"broken\"=hex:zz\n";
+  // A line that is no value, option, comment or continuation: the file's structure is not
+  // understood, and nothing is written.
+  const std::string text = fixture_text("wine_user.reg") + "stray words\n";
   write_text(prefix.user_hive(), text);
   HKEY key = create(HKEY_CURRENT_USER, u"Software\\ZTest");  // it exists: nothing to write
   EXPECT_EQ(RegSetValueExW(key, u"x", 0, REG_BINARY, nullptr, 0), ERROR_BADDB);
@@ -386,6 +388,26 @@ TEST_F(RegistryApi, HivesNotUnderstoodWholeAreNeverRewritten) {
   RegCloseKey(key);
   EXPECT_EQ(query_string(HKEY_CURRENT_USER, u"Software\\ZTest", nullptr), u"default");
   EXPECT_EQ(read_text(prefix.user_hive()), text);
+}
+
+TEST_F(RegistryApi, AValueNotUnderstoodIsKeptByteForByteAndItsKeyNotRewritten) {
+  // The last key of the fixture (Software\ZTest_x) gets a value line that does not parse.
+  const std::string text = fixture_text("wine_user.reg") + "\"broken\"=hex:zz\n";
+  write_text(prefix.user_hive(), text);
+  HKEY broken = create(HKEY_CURRENT_USER, u"Software\\ZTest_x");
+  EXPECT_EQ(RegSetValueExW(broken, u"x", 0, REG_BINARY, nullptr, 0), ERROR_BADDB);
+  RegCloseKey(broken);
+  EXPECT_EQ(read_text(prefix.user_hive()), text);
+  // Another key is written; the key it does not understand stays as it was, byte for byte.
+  HKEY key = create(HKEY_CURRENT_USER, u"Software\\ZTest");
+  set_string(key, u"added", u"x");
+  EXPECT_EQ(RegDeleteValueW(key, u"dw"), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(query_string(HKEY_CURRENT_USER, u"Software\\ZTest", u"added"), u"x");
+  std::string written = read_text(prefix.user_hive());
+  const std::string last_block = text.substr(text.rfind("\n[Software\\\\ZTest_x]"));
+  EXPECT_EQ(written.substr(written.size() - last_block.size()), last_block);
+  EXPECT_EQ(written.find("\"dw\"=dword:12345678"), std::string::npos);
 }
 
 TEST_F(RegistryApi, ReplacingAHiveKeepsItsMode) {
