@@ -2,8 +2,8 @@
 // parsing must agree with its parse. A hive whose structure is understood must write back byte
 // for byte, and after one value set and one deleted its text must hold exactly the keys and
 // values expected, unless a changed key holds a line it does not understand, when the write is
-// refused. One input in three runs with paths' hashes cut to 3 bits, so that lookups also take
-// the search for paths whose hash another has.
+// refused. One input in three runs with paths' hashes cut to 3 bits, so that lookups must tell
+// the paths of one hash apart.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -232,7 +232,7 @@ void check_change(const std::string& input, Model expected) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string input(reinterpret_cast<const char*>(data), size);
-  registry_unix::PathTable::kept_bits = size % 3 == 0 ? 7 : ~0ull;
+  registry_unix::PathTable::kept_bits = size % 3 == 0 ? 7 : ~0u;
   auto hive = Hive::parse(input);
   Model model = model_of(*hive, input);
   if (!hive->well_formed()) return 0;

@@ -15,9 +15,9 @@ namespace {
 constexpr std::string_view kSignature = "WINE REGISTRY Version 2";
 constexpr unsigned long long kUnixEpochAsFileTime = 116444736000000000ull;
 constexpr unsigned long long kFileTimeUnitsPerSecond = 10000000ull;
-// A guess of the file's bytes per path to index, to size the table before the scan (a
-// wineboot-made system.reg has a key per 190 bytes or so, and a third as many paths above
-// keys); the table grows if there are more.
+// A guess of the file's bytes per path to index, to size the table and the blocks before the
+// scan (a wineboot-made system.reg has a key per 190 bytes or so, and few paths above keys
+// without a key of their own); both grow if there are more.
 constexpr size_t kBytesPerPath = 160;
 
 size_t next_line(std::string_view text, size_t pos) {
@@ -529,6 +529,7 @@ void Hive::scan() {
   size_t size = text.size();
   structure_ok_ = trimmed(text.substr(0, next_line(text, 0))) == kSignature;
   table_.reset(size / kBytesPerPath);
+  blocks_.reserve(size / kBytesPerPath);
   FoldedPath* path = &scratch_[0];
   FoldedPath* previous = &scratch_[1];
   previous->clear(0);
@@ -565,7 +566,8 @@ void Hive::scan() {
         std::swap(path, previous);
       }
     } else if (head == '#') {
-      if (block_is_key && trimmed(text.substr(first, end - first)) == "#link") {
+      if (block_is_key && first + 1 < end && data[first + 1] == 'l' &&
+          trimmed(text.substr(first, end - first)) == "#link") {
         blocks_.back().flags |= kLink;
         link_hashes_.push_back(previous->hash());
       }
@@ -587,20 +589,19 @@ void Hive::scan() {
 
 std::uint32_t Hive::index_key(std::uint32_t block, const FoldedPath& path,
                               const FoldedPath& previous) const {
-  std::uint32_t& own = table_.slot(path.hash());
-  if (own == PathTable::kMissing || (own & kAbove) != 0) {
-    own = block;
-  } else if (matches(own, path.units())) {
-    return own;  // a repeated block: the keys above are in with the first
+  std::u16string_view units = path.units();
+  std::uint64_t hash = path.hash();
+  std::uint32_t* own =
+      table_.find(hash, [&](std::uint32_t number) { return matches(number, units); });
+  if (own == nullptr) {
+    table_.add(hash, block);
+  } else if ((*own & kAbove) != 0) {
+    *own = block;
   } else {
-    // Another path has the same hash and keeps the slot: a lookup of this one finds the
-    // other's number, which it refuses, and searches; so does a block repeating this one.
-    std::uint32_t first = search(path.units(), block);
-    if (first != PathTable::kMissing && (first & kAbove) == 0) return first;
+    return *own;  // a repeated block: the keys above are in with the first
   }
   // The keys above that `previous` shares were put in with it (or before it): those ending
   // before the first unit that differs, and `previous` itself when it ends there.
-  std::u16string_view units = path.units();
   std::u16string_view before = previous.units();
   size_t shared = 0;
   size_t most = std::min(before.size(), units.size());
@@ -612,8 +613,13 @@ std::uint32_t Hive::index_key(std::uint32_t block, const FoldedPath& path,
   size_t from = before.size() == shared ? shared + 1 : shared;
   for (size_t end = std::max<size_t>(from, 1); end < units.size(); ++end) {
     if (units[end] != u'\\') continue;
-    std::uint32_t& above = table_.slot(path.hash_to(end));
-    if (above == PathTable::kMissing) above = block | kAbove;
+    std::u16string_view above = units.substr(0, end);
+    std::uint64_t above_hash = path.hash_to(end);
+    if (table_.find(above_hash, [&](std::uint32_t number) { return matches(number, above); }) ==
+        nullptr) {
+      table_.add(above_hash, kAbove | static_cast<std::uint32_t>(aboves_.size()));
+      aboves_.push_back({block, static_cast<std::uint32_t>(end)});
+    }
   }
   return PathTable::kMissing;
 }
@@ -621,6 +627,7 @@ std::uint32_t Hive::index_key(std::uint32_t block, const FoldedPath& path,
 void Hive::index_keys() const {
   if (table_current_) return;
   table_.reset(blocks_.size() + blocks_.size() / 2);
+  aboves_.clear();
   FoldedPath* path = &scratch_[0];
   FoldedPath* previous = &scratch_[1];
   previous->clear(0);
@@ -660,11 +667,16 @@ std::u16string Hive::path_of(std::uint32_t block) const {
   return path;
 }
 
+std::uint32_t Hive::block_of(std::uint32_t number) const {
+  return (number & kAbove) != 0 ? aboves_[number & ~kAbove].block : number;
+}
+
 bool Hive::matches(std::uint32_t number, std::u16string_view folded) const {
   bool above = (number & kAbove) != 0;
+  if (above && aboves_[number & ~kAbove].length != folded.size()) return false;
   size_t at = 0;
   bool same = true;
-  decode_path(number & ~kAbove, [&](char16_t unit) {
+  decode_path(block_of(number), [&](char16_t unit) {
     if (at < folded.size()) {
       same = same && fold_unit(unit) == folded[at];
     } else if (at == folded.size()) {
@@ -683,21 +695,9 @@ std::uint32_t Hive::locate(std::u16string_view folded) const {
 // has a block of its own).
 std::uint32_t Hive::locate(std::u16string_view folded, std::uint64_t hash) const {
   index_keys();
-  std::uint32_t number = table_.find(hash);
-  if (number == PathTable::kMissing || matches(number, folded)) return number;
-  return search(folded, static_cast<std::uint32_t>(blocks_.size()));
-}
-
-// What the table would hold for the path, found key by key among the first `blocks`: for a
-// path whose hash another path has.
-std::uint32_t Hive::search(std::u16string_view folded, std::uint32_t blocks) const {
-  std::uint32_t below = PathTable::kMissing;
-  for (std::uint32_t block = 0; block < blocks; ++block) {
-    if (!is_key(block)) continue;
-    if (matches(block, folded)) return block;
-    if (below == PathTable::kMissing && matches(block | kAbove, folded)) below = block | kAbove;
-  }
-  return below;
+  const std::uint32_t* number =
+      table_.find(hash, [&](std::uint32_t candidate) { return matches(candidate, folded); });
+  return number != nullptr ? *number : PathTable::kMissing;
 }
 
 HiveKey* Hive::key_of(std::uint32_t block) {
@@ -853,7 +853,7 @@ std::u16string Hive::spelled_as_stored(const std::u16string& path) const {
   for (size_t end = path.size(); end != 0 && end != std::u16string::npos;
        end = path.rfind(u'\\', end - 1)) {
     std::uint32_t at = locate(std::u16string_view(folded).substr(0, end));
-    if (at != PathTable::kMissing) return path_of(at & ~kAbove).substr(0, end) + path.substr(end);
+    if (at != PathTable::kMissing) return path_of(block_of(at)).substr(0, end) + path.substr(end);
   }
   return path;
 }

@@ -186,6 +186,7 @@ class Hive {
 
   // The text to write: the unchanged blocks as read, the changed keys as Wine writes them.
   void text_pieces(HiveText& text) const;
+  // The same in one string.
   std::string text() const;
 
  private:
@@ -202,9 +203,13 @@ class Hive {
     kRemoved = 16,  // its key was removed
     kAdded = 32,    // a key added to the hive: no text in source_
   };
-  // In the table: the number is a key's first block, or with kAbove the first block of a key
-  // below a path that has no key of its own.
+  // In the table: the number is a key's first block, or with kAbove an entry of aboves_: a
+  // path that has no key of its own, and the first key below it.
   static constexpr std::uint32_t kAbove = 0x80000000u;
+  struct Above {
+    std::uint32_t block;   // of the first key below
+    std::uint32_t length;  // of the path
+  };
 
   Hive();
   void scan();
@@ -217,6 +222,8 @@ class Hive {
   template <typename Unit>
   void decode_path(std::uint32_t block, Unit&& unit) const;
   std::u16string path_of(std::uint32_t block) const;
+  // The first block of the key a number of the table names.
+  std::uint32_t block_of(std::uint32_t number) const;
   // Whether the table's `number` stands for `folded`.
   bool matches(std::uint32_t number, std::u16string_view folded) const;
   // Puts a key's path, and the paths above it not shared with `previous`, in the table;
@@ -226,10 +233,9 @@ class Hive {
   void index_keys() const;
   std::uint32_t locate(std::u16string_view folded) const;
   std::uint32_t locate(std::u16string_view folded, std::uint64_t hash) const;
-  std::uint32_t search(std::u16string_view folded, std::uint32_t blocks) const;
   HiveKey* key_of(std::uint32_t block);
   std::uint32_t later_owner(std::uint32_t block) const;
-  // Live keys in folded path order, made on first need.
+  // The keys in folded path order, made on first need (listings, removals).
   const std::vector<std::pair<std::u16string, std::uint32_t>>& sorted_keys() const;
   std::u16string spelled_as_stored(const std::u16string& path) const;
 
@@ -245,6 +251,7 @@ class Hive {
   // Added keys, in Wine's order, by the file block they go before (file_blocks_: the end).
   std::map<std::uint32_t, std::vector<std::uint32_t>> added_before_;
   mutable PathTable table_;
+  mutable std::vector<Above> aboves_;
   mutable bool table_current_ = false;
   std::vector<std::uint64_t> link_hashes_;  // sorted: of the keys with a block marked #link
   mutable std::vector<std::pair<std::u16string, std::uint32_t>> sorted_;

@@ -2,7 +2,7 @@
 
 namespace registry_unix {
 
-std::uint64_t PathTable::kept_bits = ~0ull;
+std::uint32_t PathTable::kept_bits = ~0u;
 
 std::uint64_t PathTable::hash_of(std::u16string_view path) {
   PathHash hash;
@@ -18,37 +18,23 @@ void PathTable::reset(std::size_t count) {
   used_ = 0;
 }
 
-std::uint32_t& PathTable::slot(std::uint64_t hash) {
-  hash &= kept_bits;
+void PathTable::add(std::uint64_t hash, std::uint32_t number) {
   if ((used_ + 1) * 3 > slots_.size() * 2) {
     std::vector<Slot> old = std::move(slots_);
     reset((used_ + 1) * 2);
     for (const Slot& kept : old) {
-      if (kept.value != kMissing) {
-        slot(std::uint64_t(kept.hash_high) << 32 | kept.hash_low) = kept.value;
-      }
+      if (kept.number != kMissing) put(kept.tag, kept.number);
     }
   }
-  std::size_t mask = slots_.size() - 1;
-  std::size_t at = home(hash);
-  while (slots_[at].value != kMissing && !holds(slots_[at], hash)) at = (at + 1) & mask;
-  Slot& found = slots_[at];
-  if (found.value == kMissing) {
-    found.hash_low = static_cast<std::uint32_t>(hash);
-    found.hash_high = static_cast<std::uint32_t>(hash >> 32);
-    ++used_;
-  }
-  return found.value;
+  put(tag_of(hash), number);
 }
 
-std::uint32_t PathTable::find(std::uint64_t hash) const {
-  if (slots_.empty()) return kMissing;
-  hash &= kept_bits;
+void PathTable::put(std::uint32_t tag, std::uint32_t number) {
   std::size_t mask = slots_.size() - 1;
-  for (std::size_t at = home(hash); slots_[at].value != kMissing; at = (at + 1) & mask) {
-    if (holds(slots_[at], hash)) return slots_[at].value;
-  }
-  return kMissing;
+  std::size_t at = tag & mask;
+  while (slots_[at].number != kMissing) at = (at + 1) & mask;
+  slots_[at] = {tag, number};
+  ++used_;
 }
 
 }  // namespace registry_unix

@@ -1,7 +1,6 @@
-// A hash table from the 64-bit hashes of folded key paths to numbers, 12 bytes a slot: no path
-// is kept, so the caller checks a hit against the path it stands for. One number per hash: of
-// two paths with the same hash, only the first gets a slot, and a lookup of the other finds a
-// number that its check refuses.
+// The hash of folded key paths, and a hash table from them to numbers, 8 bytes a slot: 32 bits
+// of the hash and the number. No path is kept: paths may share a hash, and the caller tells by
+// the number whether it stands for the path it looks for.
 #pragma once
 
 #include <cstdint>
@@ -49,31 +48,36 @@ class PathTable {
  public:
   static constexpr std::uint32_t kMissing = UINT32_MAX;
 
-  // Empties the table and makes room for `count` hashes; it grows when more are added.
+  // Empties the table and makes room for `count` numbers; it grows when more are added.
   void reset(std::size_t count);
-  // The number kept for `hash`, kMissing when there is none. The caller sets a new slot
-  // (kMissing) before the next call.
-  std::uint32_t& slot(std::uint64_t hash);
-  std::uint32_t find(std::uint64_t hash) const;
+  // The first number kept under `hash` for which `is_it(number)` holds, to read or change;
+  // null when there is none.
+  template <typename IsIt>
+  std::uint32_t* find(std::uint64_t hash, IsIt&& is_it) {
+    if (slots_.empty()) return nullptr;
+    std::uint32_t tag = tag_of(hash);
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = tag & mask; slots_[at].number != kMissing; at = (at + 1) & mask) {
+      if (slots_[at].tag == tag && is_it(slots_[at].number)) return &slots_[at].number;
+    }
+    return nullptr;
+  }
+  void add(std::uint64_t hash, std::uint32_t number);
 
   static std::uint64_t hash_of(std::u16string_view path);
-  // The bits of a hash the table keeps: all of them, except in tests that make paths collide.
-  static std::uint64_t kept_bits;
+  // The bits of a hash the table keeps: all 32, except in tests that make paths collide.
+  static std::uint32_t kept_bits;
 
  private:
   struct Slot {
-    std::uint32_t hash_low = 0;
-    std::uint32_t hash_high = 0;
-    std::uint32_t value = kMissing;
+    std::uint32_t tag = 0;
+    std::uint32_t number = kMissing;
   };
 
-  std::size_t home(std::uint64_t hash) const {
-    return static_cast<std::size_t>(hash ^ (hash >> 29)) & (slots_.size() - 1);
+  static std::uint32_t tag_of(std::uint64_t hash) {
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32)) & kept_bits;
   }
-  static bool holds(const Slot& slot, std::uint64_t hash) {
-    return slot.hash_low == static_cast<std::uint32_t>(hash) &&
-           slot.hash_high == static_cast<std::uint32_t>(hash >> 32);
-  }
+  void put(std::uint32_t tag, std::uint32_t number);
 
   std::vector<Slot> slots_;
   std::size_t used_ = 0;

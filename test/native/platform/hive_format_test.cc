@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "hive.h"
+#include "hive_file.h"
 #include "scratch_prefix.h"
 
 using registry_unix::Hive;
@@ -356,6 +357,41 @@ TEST(HiveFormat, HivesItDoesNotUnderstandWholeAreNotWritable) {
     EXPECT_NE(written.find(good + tail), std::string::npos) << written;
     EXPECT_NE(Hive::parse(written)->find(u"ADDED"), nullptr) << written;
   }
+}
+
+TEST(HiveFormat, ChangedKeysBetweenUnchangedBlocksAreWrittenInPlace) {
+  // Every other key of 3,000 changes: the unchanged blocks between them are copied from the
+  // text as read, in more pieces than one system call takes.
+  std::string text = "WINE REGISTRY Version 2\n";
+  for (int i = 0; i < 3000; ++i) {
+    text += "\n[K\\\\" + std::to_string(10000 + i) + "] 1\n#time=1\n\"v\"=\"a\"\n";
+  }
+  auto hive = Hive::parse(text);
+  for (int i = 0; i < 3000; i += 2) {
+    std::u16string path = u"K\\";
+    for (char c : std::to_string(10000 + i)) path += char16_t(c);
+    hive->find(registry_unix::fold_name(path))
+        ->set_value({u"v", REG_SZ, std::string("b\0\0", 4)}, 133500000000000000ull);
+  }
+  ASSERT_TRUE(hive->changes_understood());
+  registry_unix::HiveText pieces;
+  hive->text_pieces(pieces);
+  ASSERT_GT(pieces.pieces.size(), 2000u);
+  ScratchPrefix prefix;
+  registry_unix::FileIdentity written;
+  ASSERT_EQ(registry_unix::replace_file(prefix.user_hive(), pieces.pieces, written), ERROR_SUCCESS);
+  std::string file = read_text(prefix.user_hive());
+  EXPECT_EQ(file, hive->text());
+  auto again = Hive::parse(file);
+  for (int i = 0; i < 3000; ++i) {
+    std::u16string path = u"K\\";
+    for (char c : std::to_string(10000 + i)) path += char16_t(c);
+    auto* key = again->find(registry_unix::fold_name(path));
+    ASSERT_NE(key, nullptr) << i;
+    EXPECT_EQ(key->find_value(u"v")->data[0], i % 2 ? 'a' : 'b') << i;
+  }
+  // The unchanged blocks are the bytes read.
+  EXPECT_NE(file.find("\n[K\\\\10001] 1\n#time=1\n\"v\"=\"a\"\n"), std::string::npos);
 }
 
 TEST(HiveFormat, SurvivesMutatedFiles) {

@@ -1,7 +1,7 @@
 // Finding keys in a loaded hive by folded path: keys with a block, keys that exist only
 // because a key below them has one, names that only begin like a key, links, and the same
 // answers after the hive changes; each with every path's hash kept whole, and narrowed until
-// paths collide, when lookups must find by search what the table does not hold.
+// paths collide, when lookups must tell the paths of one hash apart by their key lines.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,18 +25,20 @@ const char kHive[] =
     "[Software\\\\App!] 1\n\n"
     "[SOFTWARE\\\\app] 2\n\"w\"=\"2\"\n\n"
     "[Software\\\\Linked] 1\n#link\n\"SymbolicLinkValue\"=hex(6):5c,00\n\n"
-    "[Software\\\\Zed\\\\Leaf] 1\n";
+    "[Software\\\\Zed\\\\Leaf] 1\n\n"
+    // A key whose own block comes after a key below it.
+    "[Software\\\\Apple] 1\n";
 
 std::u16string folded(std::u16string_view path) { return registry_unix::fold_name(path); }
 
 // The bits of each path's hash kept: all, two (four hashes for every path), none.
-class HiveLookup : public testing::TestWithParam<std::uint64_t> {
+class HiveLookup : public testing::TestWithParam<std::uint32_t> {
  protected:
   void SetUp() override { PathTable::kept_bits = GetParam(); }
-  void TearDown() override { PathTable::kept_bits = ~0ull; }
+  void TearDown() override { PathTable::kept_bits = ~0u; }
 };
 
-INSTANTIATE_TEST_SUITE_P(HashBits, HiveLookup, testing::Values(~0ull, 3ull, 0ull));
+INSTANTIATE_TEST_SUITE_P(HashBits, HiveLookup, testing::Values(~0u, 3u, 0u));
 
 TEST_P(HiveLookup, KeysWithBlocksAndKeysAboveThem) {
   auto hive = Hive::parse(kHive);
@@ -48,7 +50,7 @@ TEST_P(HiveLookup, KeysWithBlocksAndKeysAboveThem) {
   const Case cases[] = {
       {u"software\\apple\\deep\\down", true, true},
       {u"SOFTWARE\\Apple\\Deep", true, false},
-      {u"Software\\Apple", true, false},
+      {u"Software\\Apple", true, true},
       {u"Software", true, false},
       {u"Software\\App", true, true},
       {u"Software\\App!", true, true},
