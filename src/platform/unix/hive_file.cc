@@ -113,13 +113,31 @@ std::uint64_t content_fingerprint(const std::vector<std::string_view>& pieces) {
   size_t size = 0;
   for (std::string_view piece : pieces) size += piece.size();
   std::uint64_t lanes[4] = {0x9E3779B97F4A7C15ull ^ size, 1, 2, 3};
-  auto add_block = [&lanes](const char* bytes) {
-    for (size_t lane = 0; lane < 4; ++lane) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes + lane * kWord, kWord);
-      std::uint64_t hash = (lanes[lane] ^ word) * 0xFF51AFD7ED558CCDull;
-      lanes[lane] = hash ^ (hash >> 32);
+  auto mix = [](std::uint64_t lane, const char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, kWord);
+    std::uint64_t hash = (lane ^ word) * 0xFF51AFD7ED558CCDull;
+    return hash ^ (hash >> 32);
+  };
+  auto add_block = [&lanes, &mix](const char* bytes) {
+    lanes[0] = mix(lanes[0], bytes);
+    lanes[1] = mix(lanes[1], bytes + kWord);
+    lanes[2] = mix(lanes[2], bytes + 2 * kWord);
+    lanes[3] = mix(lanes[3], bytes + 3 * kWord);
+  };
+  // The lanes in registers over a piece's whole blocks.
+  auto add_blocks = [&lanes, &mix](const char* bytes, size_t count) {
+    std::uint64_t a = lanes[0], b = lanes[1], c = lanes[2], d = lanes[3];
+    for (size_t i = 0; i < count; ++i, bytes += kBlock) {
+      a = mix(a, bytes);
+      b = mix(b, bytes + kWord);
+      c = mix(c, bytes + 2 * kWord);
+      d = mix(d, bytes + 3 * kWord);
     }
+    lanes[0] = a;
+    lanes[1] = b;
+    lanes[2] = c;
+    lanes[3] = d;
   };
   char partial[kBlock];
   size_t filled = 0;
@@ -132,7 +150,9 @@ std::uint64_t content_fingerprint(const std::vector<std::string_view>& pieces) {
         filled = 0;
       }
     }
-    for (; at + kBlock <= piece.size(); at += kBlock) add_block(piece.data() + at);
+    size_t blocks = (piece.size() - at) / kBlock;
+    add_blocks(piece.data() + at, blocks);
+    at += blocks * kBlock;
     if (at < piece.size()) {
       // Less than a block is left, and nothing waits in `partial`.
       filled = std::min(piece.size() - at, kBlock);
