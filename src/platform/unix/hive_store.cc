@@ -192,17 +192,32 @@ unsigned long long file_time_now() {
          static_cast<unsigned long long>(now.tv_nsec) / 100;
 }
 
-LONG read_hive_with(HiveId id, LONG (*read)(void* context, Hive* hive), void* context) {
-  if (id == HiveId::kUsers) return read(context, nullptr);
+LONG read_hive_since_with(HiveId id, std::uint64_t seen,
+                          LONG (*read)(void* context, Hive* hive, bool unchanged), void* context) {
+  if (id == HiveId::kUsers) return read(context, nullptr, false);
   if (HiveTransaction* transaction = current_transaction()) {
     Hive* hive = nullptr;
     if (LONG status = transaction_hive(*transaction, id, hive)) return status;
-    return read(context, hive);
+    return read(context, hive, false);
   }
   std::lock_guard<std::mutex> guard(cache_mutex);
-  check_environment();
-  CachedHive* entry = current_hive(id, monotonic_ns());
-  return read(context, entry != nullptr ? entry->hive.get() : nullptr);
+  long long now = monotonic_ns();
+  const ReadView& view = prefix_view.hives[static_cast<int>(id)];
+  // What the caller found holds while no look found a change and the last look still stands.
+  bool fresh = seen != 0 && seen == generation && recent(view.look, now) &&
+               recent(prefix_view.prefix_look, now);
+  CachedHive* entry = view.entry;
+  if (!fresh) {
+    check_environment();
+    entry = current_hive(id, now);
+  }
+  return read(context, entry != nullptr ? entry->hive.get() : nullptr,
+              seen != 0 && seen == generation);
+}
+
+LONG read_hive_with(HiveId id, LONG (*read)(void* context, Hive* hive), void* context) {
+  auto read_any = [read, context](Hive* hive, bool) { return read(context, hive); };
+  return read_hive_since(id, 0, read_any);
 }
 
 std::uint64_t hives_generation() {

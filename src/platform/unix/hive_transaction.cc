@@ -1,5 +1,7 @@
 #include "hive_transaction.h"
 
+#include <atomic>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -110,10 +112,16 @@ class HiveTransaction {
 namespace {
 
 thread_local std::unique_ptr<HiveTransaction> open_transaction;
+// Batches open in any thread: while there are none, no thread need look at its own. A thread
+// that opened one sees its own count.
+std::atomic<int> open_transactions{0};
 
 }  // namespace
 
-HiveTransaction* current_transaction() { return open_transaction.get(); }
+HiveTransaction* current_transaction() {
+  if (open_transactions.load(std::memory_order_relaxed) == 0) return nullptr;
+  return open_transaction.get();
+}
 
 LONG transaction_hive(HiveTransaction& transaction, HiveId id, Hive*& hive) {
   return transaction.read(id, hive);
@@ -129,15 +137,19 @@ LONG transaction_write(HiveTransaction& transaction, HiveId id,
 namespace registry_addon {
 
 void beginRegistryBatch() {
+  if (!registry_unix::open_transaction) ++registry_unix::open_transactions;
   registry_unix::open_transaction = std::make_unique<registry_unix::HiveTransaction>();
 }
 
 LSTATUS commitRegistryBatch() {
   LSTATUS status = registry_unix::open_transaction->commit();
-  registry_unix::open_transaction.reset();
+  abandonRegistryBatch();
   return status;
 }
 
-void abandonRegistryBatch() { registry_unix::open_transaction.reset(); }
+void abandonRegistryBatch() {
+  if (registry_unix::open_transaction) --registry_unix::open_transactions;
+  registry_unix::open_transaction.reset();
+}
 
 }  // namespace registry_addon

@@ -129,6 +129,11 @@ TEST_F(RegistryApi, AccessRightsAreEnforced) {
 TEST_F(RegistryApi, BadHandlesAreRejected) {
   HKEY closed = create(HKEY_CURRENT_USER, u"Software\\Handles");
   ASSERT_EQ(RegCloseKey(closed), ERROR_SUCCESS);
+  // The next handle takes the closed one's place in the table, under another value.
+  HKEY reopened;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Handles", 0, KEY_READ, &reopened),
+            ERROR_SUCCESS);
+  EXPECT_NE(reopened, closed);
   for (HKEY bad : {closed, reinterpret_cast<HKEY>(std::uintptr_t(0x1234)), HKEY(nullptr)}) {
     HKEY out;
     DWORD size = 0, values = 0, name_length = 4;
@@ -146,6 +151,7 @@ TEST_F(RegistryApi, BadHandlesAreRejected) {
               ERROR_INVALID_HANDLE);
     EXPECT_EQ(RegCloseKey(bad), ERROR_INVALID_HANDLE);
   }
+  EXPECT_EQ(RegCloseKey(reopened), ERROR_SUCCESS);
   EXPECT_EQ(RegCloseKey(HKEY_CURRENT_USER), ERROR_SUCCESS);
 }
 
@@ -324,6 +330,27 @@ TEST_F(RegistryApi, DeletesValues) {
   RegCloseKey(key);
   EXPECT_EQ(query_string(HKEY_CURRENT_USER, u"Software\\Delete", u"Kept"), u"y");
   EXPECT_EQ(read_text(prefix.user_hive()).find("Gone"), std::string::npos);
+}
+
+// What an open found is reused by the handle's queries only while nothing changed since.
+TEST_F(RegistryApi, OpenHandlesFollowThisProcesssLaterChanges) {
+  HKEY writer = create(HKEY_CURRENT_USER, u"Software\\Later");
+  set_string(writer, u"v", u"first");
+  HKEY reader;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Later", 0, KEY_QUERY_VALUE, &reader),
+            ERROR_SUCCESS);
+  set_string(writer, u"v", u"second");
+  WCHAR buffer[16];
+  DWORD size = sizeof buffer;
+  ASSERT_EQ(
+      RegQueryValueExW(reader, u"v", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size),
+      ERROR_SUCCESS);
+  EXPECT_EQ(std::u16string(buffer), u"second");
+  ASSERT_EQ(RegDeleteTreeW(HKEY_CURRENT_USER, u"Software\\Later"), ERROR_SUCCESS);
+  size = sizeof buffer;
+  EXPECT_EQ(RegQueryValueExW(reader, u"v", nullptr, nullptr, nullptr, &size), ERROR_KEY_DELETED);
+  RegCloseKey(reader);
+  RegCloseKey(writer);
 }
 
 TEST_F(RegistryApi, HandlesOutliveAReloadAndSeeOtherWriters) {
