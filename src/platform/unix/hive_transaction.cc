@@ -35,7 +35,8 @@ class HiveTransaction {
       HiveCopy copy;
       std::unique_ptr<FileMapping> file;
       FileIdentity identity;
-      FileState state = map_file(file_to_replace(hive_path(prefix_, id)), file, identity);
+      FileHold held;
+      FileState state = map_file(file_to_replace(hive_path(prefix_, id)), file, identity, held);
       if (state == FileState::kUnreadable) return ERROR_ACCESS_DENIED;
       if (state == FileState::kPresent && !file->text().empty()) {
         copy.hive = Hive::load(std::move(file));
@@ -78,9 +79,10 @@ class HiveTransaction {
       auto found = copies_.find(id);
       if (found == copies_.end() || !found->second.changed) continue;
       FileIdentity written;
+      FileHold held;
       HiveText text;
       found->second.hive->text_pieces(text);
-      status = replace_file(file_to_replace(hive_path(prefix_, id)), text.pieces, written);
+      status = replace_file(file_to_replace(hive_path(prefix_, id)), text.pieces, written, held);
       if (status != ERROR_SUCCESS) break;
     }
     // Whatever was replaced is read anew by every thread's next read.
