@@ -267,7 +267,7 @@ function table(linux, windows) {
     row(
       '4. Windows: getString',
       times(windows.getString),
-      `Win32 open + query + close per JS call ${times(windows['Win32 triple'])} + empty call ${times(windows['empty call'])}`,
+      `Win32 open + query + close per JS call, timed alternately with getString, ${times(windows['Win32 triple'])} + empty call ${times(windows['empty call'])}`,
       windowsRead.median,
       1.05,
       factor(windowsRead),

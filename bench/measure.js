@@ -45,6 +45,37 @@ function roundsPerCall(cases, rounds) {
   return Object.fromEntries(samples);
 }
 
+// Two cases timed call by call, alternately (which goes first alternates too), so that each
+// call of one has a call of the other beside it in time: for calls whose cost swings with the
+// machine (a round trip to another process), the fairest comparison. Returns each one's ns per
+// call in every round ({ [a.name]: [ns, ...], [b.name]: [ns, ...] }).
+function pairedRounds(a, b, calls, rounds) {
+  const time = (run) => {
+    const start = process.hrtime.bigint();
+    lastResult = run();
+    return Number(process.hrtime.bigint() - start);
+  };
+  const samples = { [a.name]: [], [b.name]: [] };
+  for (let round = -1; round < rounds; round++) {
+    let totalA = 0;
+    let totalB = 0;
+    for (let i = 0; i < calls; i++) {
+      if (i % 2) {
+        totalA += time(a.run);
+        totalB += time(b.run);
+      } else {
+        totalB += time(b.run);
+        totalA += time(a.run);
+      }
+    }
+    // The first round warms up and is not recorded.
+    if (round < 0) continue;
+    samples[a.name].push(totalA / calls);
+    samples[b.name].push(totalB / calls);
+  }
+  return samples;
+}
+
 // The same, each case's median ns per call.
 function perCall(cases, rounds) {
   const samples = roundsPerCall(cases, rounds);
@@ -69,4 +100,4 @@ function jsRegistryKeyName(name) {
   return `${name}_h${h}`;
 }
 
-module.exports = { median, roundsPerCall, perCall, medianOfRuns, jsRegistryKeyName };
+module.exports = { median, roundsPerCall, pairedRounds, perCall, medianOfRuns, jsRegistryKeyName };

@@ -1,12 +1,12 @@
 'use strict';
 
 // The Windows figures of `npm run bench:linux-layer`, run in a Windows Node.js under Wine:
-// getString next to the bare Win32 read made once per JavaScript call and to the empty
-// three-string call, getRegistryKeyName next to the same hash in JavaScript. Prints one JSON
+// getString next to the bare Win32 read made once per JavaScript call (timed call by call,
+// alternately) and to the empty three-string call, getRegistryKeyName next to the same hash in JavaScript. Prints one JSON
 // line: each case's ns per call in every round.
 const assert = require('node:assert/strict');
 const path = require('node:path');
-const { roundsPerCall, jsRegistryKeyName } = require('./measure');
+const { roundsPerCall, pairedRounds, jsRegistryKeyName } = require('./measure');
 const { subKey, valueName, text, settingName } = require('./bench-key');
 
 const root = path.join(__dirname, '..');
@@ -22,14 +22,16 @@ reference.win32Prepare(subKey, valueName);
 
 const registryCalls = 200;
 const cheapCalls = 20000;
-const results = roundsPerCall(
+// Each read is a few round trips to the wineserver, whose cost swings with the machine by
+// tens of times: the two reads are timed call by call, side by side.
+const reads = pairedRounds(
+  { name: 'getString', run: () => registry.getString(keyPath, valueName, '') },
+  { name: 'Win32 triple', run: () => reference.win32ReadOnce() },
+  registryCalls,
+  rounds,
+);
+const cheap = roundsPerCall(
   [
-    {
-      name: 'getString',
-      calls: registryCalls,
-      run: () => registry.getString(keyPath, valueName, ''),
-    },
-    { name: 'Win32 triple', calls: registryCalls, run: () => reference.win32ReadOnce() },
     {
       name: 'empty call',
       calls: cheapCalls,
@@ -44,4 +46,5 @@ const results = roundsPerCall(
   ],
   rounds,
 );
+const results = { ...reads, ...cheap };
 console.log(JSON.stringify(results));

@@ -8,6 +8,7 @@ const { hasRootPrefix, listedRoot, searchedPaths } = require('./paths');
 const { readString, readNumber, readAny, write } = require('./values');
 const { storedValue, isString, notReadBy } = require('./stored-value');
 const { refusalReason } = require('./refusal');
+const { whereLooked } = require('./prefix');
 const { UsageError } = require('./usage-error');
 const { keyCommands } = require('./key-commands');
 const { regFileCommands } = require('./reg-file-commands');
@@ -24,7 +25,7 @@ function found(command, roots, path, name, value, text) {
   if (value !== undefined) return { status: 0, json: { path, name, value }, text };
   const stored = storedValue(searchedPaths(path, roots), name);
   const what = stored === undefined ? 'no' : 'the';
-  const why = stored === undefined ? '' : ` ${notReadBy(command, stored)}`;
+  const why = stored === undefined ? whereLooked() : ` ${notReadBy(command, stored)}`;
   return {
     status: 1,
     json: { path, name, value: null, ...(stored && { type: stored.type }) },
@@ -65,7 +66,9 @@ function changed(verb, path, name, done, valueName) {
 // empty lists for a missing key as for an empty one, keyInfo tells them apart.
 function unlistable(path) {
   try {
-    return registry.keyInfo(listedRoot(path)) === undefined ? `no key ${path}` : undefined;
+    return registry.keyInfo(listedRoot(path)) === undefined
+      ? `no key ${path}${whereLooked()}`
+      : undefined;
   } catch (error) {
     if (error instanceof registry.RegistryError) return error.message;
     throw error;

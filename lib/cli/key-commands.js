@@ -5,6 +5,7 @@
 // the JSON answer for --json, and the text for stdout or the error for stderr.
 const registry = require('../..');
 const { UsageError } = require('./usage-error');
+const { whereLooked } = require('./prefix');
 const { parseData, dataText, dataJson } = require('./typed-data');
 
 // Runs `call`; an argument the functions refuse is a usage error, a registry failure exit 1.
@@ -22,7 +23,7 @@ function attempt(json, call) {
   }
 }
 
-const absent = (json, what) => ({ status: 1, json, error: what });
+const absent = (json, what) => ({ status: 1, json, error: `${what}${whereLooked()}` });
 const viewOf = (flags) => (flags.view === undefined ? {} : { view: parseView(flags.view) });
 
 function parseView(text) {

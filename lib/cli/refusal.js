@@ -5,7 +5,8 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const { rootOf } = require('./paths');
-const { winePrefix, wineserverHolds } = require('./wineserver');
+const { winePrefix, isWinePrefix } = require('./prefix');
+const { wineserverHolds } = require('./wineserver');
 const { firstUnreadLine } = require('./hive-lines');
 
 const valueNameLimit = 16383;
@@ -17,19 +18,6 @@ const hiveHeader = 'WINE REGISTRY Version 2';
 function hiveFile(prefix, keyPath) {
   const file = rootOf(keyPath) === 'HKEY_CURRENT_USER\\' ? 'user.reg' : 'system.reg';
   return path.join(prefix, file);
-}
-
-// A folder is a Wine prefix when it holds system.reg, named by an absolute path below the root.
-function isWinePrefix(prefix) {
-  try {
-    return (
-      path.isAbsolute(prefix) &&
-      prefix.replace(/\/+/g, '') !== '' &&
-      fs.statSync(path.join(prefix, 'system.reg')).isFile()
-    );
-  } catch {
-    return false;
-  }
 }
 
 // Why the hive file cannot be rewritten, or undefined.

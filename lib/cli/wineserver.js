@@ -8,15 +8,6 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 
-// The prefix the module works on, as the Linux layer finds it: $WINEPREFIX, else .wine in the
-// home folder ($HOME, or the password database's when HOME is unset or empty); empty when that
-// folder is relative or the root.
-function winePrefix() {
-  if (process.env.WINEPREFIX) return process.env.WINEPREFIX;
-  const home = process.env.HOME || os.userInfo().homedir;
-  return home.startsWith('/') && home.replace(/\/+/g, '') !== '' ? `${home}/.wine` : '';
-}
-
 function serverParents() {
   const temp = process.env.TMPDIR || '/tmp';
   let names = [];
@@ -71,4 +62,4 @@ function wineserverHolds(prefix) {
   });
 }
 
-module.exports = { winePrefix, wineserverHolds };
+module.exports = { wineserverHolds };

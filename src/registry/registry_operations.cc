@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -15,9 +17,22 @@
 namespace registry_addon {
 namespace {
 
-template <typename Unit>
-bool holdsNul(std::basic_string_view<Unit> text) {
-  return text.find(Unit(0)) != std::basic_string_view<Unit>::npos;
+bool holdsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
+// Four units at a time: (v - 1) & ~v sets a lane's top bit when that lane, or one below it,
+// is 0, so the whole word says whether any lane is.
+bool holdsNul(std::basic_string_view<WCHAR> text) {
+  constexpr std::uint64_t kOnes = 0x0001000100010001ull, kTops = 0x8000800080008000ull;
+  std::size_t at = 0;
+  for (; at + 4 <= text.size(); at += 4) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if (((word - kOnes) & ~word & kTops) != 0) return true;
+  }
+  for (; at < text.size(); ++at) {
+    if (text[at] == 0) return true;
+  }
+  return false;
 }
 
 // The roots and sub-key path a read tries: the prefix's root alone, or the whole path under

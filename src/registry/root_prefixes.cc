@@ -1,7 +1,10 @@
 #include "registry/root_prefixes.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string_view>
 
@@ -46,6 +49,50 @@ std::optional<WideString> behindRootName(const WideString& path, std::string_vie
   return path.substr(name.size() + 1);
 }
 
+// Every path the eight functions read or write starts with a prefix, so it is matched four
+// UTF-16 units at a time. A unit ORed with 0x20 equals a lower-case letter only when it is that
+// letter in either case; the prefixes' other units ('_', '\\') compare as they are.
+struct PrefixWords {
+  static constexpr std::size_t kUnitsPerWord = 4;
+  std::array<std::uint64_t, 5> lower{}, mask{};  // the words at 0, 4, 8, ... and the last four
+  std::size_t count = 0;
+};
+
+std::uint64_t wordAt(const WCHAR* units) {
+  std::uint64_t word;
+  std::memcpy(&word, units, sizeof word);
+  return word;
+}
+
+PrefixWords prefixWords(std::string_view text) {
+  WCHAR lower[32] = {}, mask[32] = {};
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    bool letter = text[i] >= 'A' && text[i] <= 'Z';
+    lower[i] = static_cast<WCHAR>(letter ? text[i] + ('a' - 'A') : text[i]);
+    mask[i] = letter ? 0x20 : 0;
+  }
+  PrefixWords words;
+  for (std::size_t at = 0; at < text.size(); at += PrefixWords::kUnitsPerWord) {
+    // The last word ends where the prefix does, overlapping the one before it.
+    std::size_t from = std::min(at, text.size() - PrefixWords::kUnitsPerWord);
+    words.lower[words.count] = wordAt(lower + from);
+    words.mask[words.count] = wordAt(mask + from);
+    ++words.count;
+  }
+  return words;
+}
+
+bool startsWithWords(std::basic_string_view<WCHAR> path, std::size_t length,
+                     const PrefixWords& words) {
+  if (path.size() < length) return false;
+  for (std::size_t i = 0; i < words.count; ++i) {
+    std::size_t from =
+        std::min(i * PrefixWords::kUnitsPerWord, length - PrefixWords::kUnitsPerWord);
+    if ((wordAt(path.data() + from) | words.mask[i]) != words.lower[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<SplitPath> splitAnyRootPath(const WideString& path) {
@@ -62,9 +109,12 @@ std::optional<SplitPath> splitAnyRootPath(const WideString& path) {
 }
 
 std::optional<RootPrefixMatch> matchRootPrefix(std::basic_string_view<WCHAR> path) {
-  for (const RootPrefix& prefix : rootPrefixTable) {
-    if (!prefix.classicPrefix) continue;
-    if (startsWithPrefix(path, prefix.text))
+  static const std::array<PrefixWords, 3> classicWords = {prefixWords(rootPrefixTable[0].text),
+                                                          prefixWords(rootPrefixTable[1].text),
+                                                          prefixWords(rootPrefixTable[2].text)};
+  for (std::size_t i = 0; i < classicWords.size(); ++i) {
+    const RootPrefix& prefix = rootPrefixTable[i];
+    if (startsWithWords(path, prefix.text.size(), classicWords[i]))
       return RootPrefixMatch{prefix.root, prefix.text.size()};
   }
   return std::nullopt;

@@ -81,6 +81,10 @@ test('an absent value or key exits 1 and says what is there instead', () => {
     const result = cli(...args);
     assertFailure(result, 1, args);
     assert.ok(result.stderr.includes(message), `${args.join(' ')}: ${result.stderr}`);
+    // What was not found is named with the prefix it was looked for in.
+    if (message.startsWith('no ')) {
+      assert.ok(result.stderr.includes(`in the Wine prefix ${prefix}`), result.stderr);
+    }
   }
 });
 
@@ -256,6 +260,9 @@ test('a refused write names the hive line that does not parse, or the folder tha
   assertFailure(result, 1, set);
   assert.ok(result.stderr.includes(`${prefix} is not a Wine prefix`), result.stderr);
   assert.deepEqual(snapshot(), before, 'nothing was written in a folder that is not a prefix');
+  result = cli('list', key);
+  assertFailure(result, 1, ['list', key]);
+  assert.ok(result.stderr.includes(`(${prefix} is not a Wine prefix`), result.stderr);
 });
 
 const skipWineserver = !hasCommand('wineserver') && 'wineserver not installed';

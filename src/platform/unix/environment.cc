@@ -1,5 +1,6 @@
 #include "environment.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -25,6 +26,9 @@ namespace {
 using registry_addon::EnvironmentCopy;
 
 thread_local const EnvironmentCopy* current_copy = nullptr;
+// Threads working from a copy: while there are none, no thread need look at its own. A thread
+// that took one sees its own count.
+std::atomic<int> threads_with_copies{0};
 
 // The C library gives each changed variable a new entry and never changes one in place, so a
 // copy stays good while the process's entries are the same pointers.
@@ -54,14 +58,20 @@ std::shared_ptr<const EnvironmentCopy> copyEnvironment() {
   return copy;
 }
 
-void useEnvironment(const EnvironmentCopy* copy) { current_copy = copy; }
+void useEnvironment(const EnvironmentCopy* copy) {
+  if ((current_copy == nullptr) != (copy == nullptr))
+    threads_with_copies += copy != nullptr ? 1 : -1;
+  current_copy = copy;
+}
 
 }  // namespace registry_addon
 
 namespace registry_unix {
 
 const char* environment_variable(const char* name) {
-  if (current_copy == nullptr) return std::getenv(name);
+  if (threads_with_copies.load(std::memory_order_relaxed) == 0 || current_copy == nullptr) {
+    return std::getenv(name);
+  }
   size_t length = std::strlen(name);
   for (const std::string& entry : current_copy->entries) {
     if (entry.size() > length && entry[length] == '=' && entry.compare(0, length, name) == 0) {
@@ -72,7 +82,7 @@ const char* environment_variable(const char* name) {
 }
 
 void for_each_environment_entry(const std::function<bool(std::string_view entry)>& visit) {
-  if (current_copy != nullptr) {
+  if (threads_with_copies.load(std::memory_order_relaxed) != 0 && current_copy != nullptr) {
     for (const std::string& entry : current_copy->entries) {
       if (!visit(entry)) return;
     }

@@ -20,7 +20,6 @@ namespace registry_unix {
 namespace {
 
 constexpr int kTemporaryNameAttempts = 1000;
-constexpr long long kCoarsestTimeTickNs = 2'000'000'000;
 // Hives keep positions in their file as 32-bit numbers.
 constexpr off_t kLargestMapping = off_t(1) << 32;
 
@@ -31,6 +30,8 @@ FileIdentity identity_of(const struct stat& info) {
   identity.size = info.st_size;
   identity.mtime_seconds = info.st_mtim.tv_sec;
   identity.mtime_nanoseconds = info.st_mtim.tv_nsec;
+  identity.ctime_seconds = info.st_ctim.tv_sec;
+  identity.ctime_nanoseconds = info.st_ctim.tv_nsec;
   return identity;
 }
 
@@ -88,83 +89,21 @@ bool sync_folder(const std::string& folder) {
 
 bool FileIdentity::operator==(const FileIdentity& other) const {
   return device == other.device && inode == other.inode && size == other.size &&
-         mtime_seconds == other.mtime_seconds && mtime_nanoseconds == other.mtime_nanoseconds;
+         mtime_seconds == other.mtime_seconds && mtime_nanoseconds == other.mtime_nanoseconds &&
+         ctime_seconds == other.ctime_seconds && ctime_nanoseconds == other.ctime_nanoseconds;
 }
 
-bool modified_recently(const FileIdentity& identity) {
-  struct timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  long long age_ns = (now.tv_sec - identity.mtime_seconds) * 1'000'000'000LL +
-                     (now.tv_nsec - identity.mtime_nanoseconds);
-  return age_ns < kCoarsestTimeTickNs;
+FileHold::~FileHold() {
+  if (fd_ >= 0) close(fd_);
 }
 
-std::uint64_t content_fingerprint(std::string_view text) {
-  return content_fingerprint(std::vector<std::string_view>{text});
-}
-
-std::uint64_t content_fingerprint(const std::vector<std::string_view>& pieces) {
-  // Four lanes, each taking every fourth word: each step is a bijection of a lane for a given
-  // word, and the lanes are joined by bijections, so texts of one length that differ in a
-  // single word never share a fingerprint. Four chains of multiplications instead of one run
-  // side by side. Words run across pieces.
-  constexpr size_t kWord = sizeof(std::uint64_t);
-  constexpr size_t kBlock = 4 * kWord;
-  size_t size = 0;
-  for (std::string_view piece : pieces) size += piece.size();
-  std::uint64_t lanes[4] = {0x9E3779B97F4A7C15ull ^ size, 1, 2, 3};
-  auto mix = [](std::uint64_t lane, const char* bytes) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, kWord);
-    std::uint64_t hash = (lane ^ word) * 0xFF51AFD7ED558CCDull;
-    return hash ^ (hash >> 32);
-  };
-  auto add_block = [&lanes, &mix](const char* bytes) {
-    lanes[0] = mix(lanes[0], bytes);
-    lanes[1] = mix(lanes[1], bytes + kWord);
-    lanes[2] = mix(lanes[2], bytes + 2 * kWord);
-    lanes[3] = mix(lanes[3], bytes + 3 * kWord);
-  };
-  // The lanes in registers over a piece's whole blocks.
-  auto add_blocks = [&lanes, &mix](const char* bytes, size_t count) {
-    std::uint64_t a = lanes[0], b = lanes[1], c = lanes[2], d = lanes[3];
-    for (size_t i = 0; i < count; ++i, bytes += kBlock) {
-      a = mix(a, bytes);
-      b = mix(b, bytes + kWord);
-      c = mix(c, bytes + 2 * kWord);
-      d = mix(d, bytes + 3 * kWord);
-    }
-    lanes[0] = a;
-    lanes[1] = b;
-    lanes[2] = c;
-    lanes[3] = d;
-  };
-  char partial[kBlock];
-  size_t filled = 0;
-  for (std::string_view piece : pieces) {
-    size_t at = 0;
-    while (filled > 0 && at < piece.size()) {
-      partial[filled++] = piece[at++];
-      if (filled == kBlock) {
-        add_block(partial);
-        filled = 0;
-      }
-    }
-    size_t blocks = (piece.size() - at) / kBlock;
-    add_blocks(piece.data() + at, blocks);
-    at += blocks * kBlock;
-    if (at < piece.size()) {
-      // Less than a block is left, and nothing waits in `partial`.
-      filled = std::min(piece.size() - at, kBlock);
-      std::memcpy(partial, piece.data() + at, filled);
-    }
+FileHold& FileHold::operator=(FileHold&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
   }
-  std::uint64_t hash = lanes[0];
-  for (size_t lane = 1; lane < 4; ++lane) hash = (hash ^ lanes[lane]) * 0x100000001B3ull;
-  for (size_t at = 0; at < filled; ++at) {
-    hash = (hash ^ static_cast<unsigned char>(partial[at])) * 0x100000001B3ull;
-  }
-  return hash;
+  return *this;
 }
 
 FileMapping::~FileMapping() {
@@ -184,7 +123,7 @@ FileState stat_file(const std::string& path, FileIdentity& identity) {
 }
 
 FileState map_file(const std::string& path, std::unique_ptr<FileMapping>& file,
-                   FileIdentity& identity) {
+                   FileIdentity& identity, FileHold& hold) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
     return errno == ENOENT || errno == ENOTDIR ? FileState::kMissing : FileState::kUnreadable;
@@ -202,7 +141,11 @@ FileState map_file(const std::string& path, std::unique_ptr<FileMapping>& file,
       state = FileState::kPresent;
     }
   }
-  close(fd);
+  if (state == FileState::kPresent) {
+    hold = FileHold(fd);
+  } else {
+    close(fd);
+  }
   return state;
 }
 
@@ -217,7 +160,7 @@ std::string file_to_replace(const std::string& path) {
 }
 
 LONG replace_file(const std::string& path, const std::vector<std::string_view>& pieces,
-                  FileIdentity& written) {
+                  FileIdentity& written, FileHold& hold) {
   struct stat old_info;
   bool had_file = stat(path.c_str(), &old_info) == 0;
   // A rename would part a file from its other names.
@@ -240,10 +183,9 @@ LONG replace_file(const std::string& path, const std::vector<std::string_view>& 
       (void)!fchown(fd, old_info.st_uid, old_info.st_gid);
     }
   }
-  struct stat new_info;
-  ok = ok && write_all(fd, pieces) && fsync(fd) == 0 && fstat(fd, &new_info) == 0;
+  ok = ok && write_all(fd, pieces) && fsync(fd) == 0;
   LONG status = ok ? ERROR_SUCCESS : status_of_errno();
-  close(fd);
+  FileHold written_file(fd);
   if (ok && rename(temporary.c_str(), path.c_str()) != 0) {
     ok = false;
     status = status_of_errno();
@@ -253,7 +195,11 @@ LONG replace_file(const std::string& path, const std::vector<std::string_view>& 
     return status;
   }
   if (!sync_folder(folder_of(path))) return ERROR_WRITE_FAULT;
-  written = identity_of(new_info);
+  // Taken after the rename, which sets the file's change time; without it the identity matches
+  // no file, and the next look reads the file again.
+  struct stat new_info;
+  written = fstat(fd, &new_info) == 0 ? identity_of(new_info) : FileIdentity();
+  hold = std::move(written_file);
   return ERROR_SUCCESS;
 }
 

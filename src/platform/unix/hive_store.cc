@@ -16,17 +16,14 @@
 namespace registry_unix {
 namespace {
 
+// A hive file as last found, held so that its identity tells it from any later file.
 struct CachedHive {
   bool present = false;
   FileIdentity identity;
-  std::uint64_t fingerprint = 0;  // of the file's bytes
-  bool recent = false;            // the identity alone cannot vouch for the content
-  long long confirmed_at_ns = 0;  // when the content last matched, on the monotonic clock
-  std::unique_ptr<Hive> hive;     // null for a missing or empty file
+  FileHold held;
+  std::unique_ptr<Hive> hive;  // null for a missing or empty file
 };
 
-// How long a reader may go on with a recent file's content before looking at the bytes again.
-constexpr long long kReadConfirmationIntervalNs = 10'000'000;
 // How long a reader goes on with what the last look at the prefix and its hive found before
 // looking again: a change by another process is seen this much later at most (and after the
 // time its reload takes); one by this process at once, since every write starts a new look.
@@ -91,45 +88,24 @@ std::map<std::string, CachedHive>& cache() {
   return hives;
 }
 
-void remember_file(CachedHive& entry, const FileIdentity& identity, std::uint64_t fingerprint) {
-  entry.present = true;
-  entry.identity = identity;
-  entry.fingerprint = fingerprint;
-  entry.recent = modified_recently(identity);
-  entry.confirmed_at_ns = monotonic_ns();
-}
-
-// Whether the entry may be used on its identity alone. A writer must never work on a stale
-// copy; a reader may, for a moment, as if it had read just before the other write.
-bool trusted(const CachedHive& entry, bool writing) {
-  if (!entry.recent) return true;
-  return !writing && monotonic_ns() - entry.confirmed_at_ns < kReadConfirmationIntervalNs;
-}
-
 // The cache entry brought up to date with the file. kUnreadable when the file exists but
-// cannot be read. An unchanged identity is trusted once the file's time is old enough;
-// before that the content decides.
-FileState refresh(const std::string& path, bool writing, CachedHive*& entry) {
+// cannot be read. The file is held, so an unchanged identity is the same file, unchanged: no
+// read, by readers or writers, of a file this process loaded or wrote.
+FileState refresh(const std::string& path, CachedHive*& entry) {
   entry = &cache()[path];
   FileIdentity identity;
   FileState state = stat_file(path, identity);
-  bool same_identity =
-      state == FileState::kPresent && entry->present && entry->identity == identity;
-  if (same_identity && trusted(*entry, writing)) return state;
+  if (state == FileState::kPresent && entry->present && entry->identity == identity) return state;
   std::unique_ptr<FileMapping> file;
-  if (state == FileState::kPresent) state = map_file(path, file, identity);
+  if (state == FileState::kPresent) state = map_file(path, file, identity, entry->held);
   ++generation;
-  if (state != FileState::kPresent) {
-    entry->present = false;
-    entry->hive.reset();
+  entry->hive.reset();
+  entry->present = state == FileState::kPresent;
+  if (!entry->present) {
+    entry->held = FileHold();
     return state;
   }
-  std::uint64_t fingerprint = content_fingerprint(file->text());
-  bool unchanged =
-      same_identity && entry->identity == identity && entry->fingerprint == fingerprint;
-  remember_file(*entry, identity, fingerprint);
-  if (unchanged) return state;
-  entry->hive.reset();
+  entry->identity = identity;
   // An empty file holds nothing to keep; it is treated like a missing one.
   if (!file->text().empty()) entry->hive = Hive::load(std::move(file));
   return state;
@@ -177,7 +153,7 @@ CachedHive* current_hive(HiveId id, long long now) {
   }
   CachedHive* before = read.entry;
   read.entry = nullptr;
-  if (view.is_prefix) refresh(read.path, false, read.entry);
+  if (view.is_prefix) refresh(read.path, read.entry);
   if (read.entry != before) ++generation;
   read.look = {now, writes_begun, true};
   return read.entry;
@@ -192,17 +168,32 @@ unsigned long long file_time_now() {
          static_cast<unsigned long long>(now.tv_nsec) / 100;
 }
 
-LONG read_hive_with(HiveId id, LONG (*read)(void* context, Hive* hive), void* context) {
-  if (id == HiveId::kUsers) return read(context, nullptr);
+LONG read_hive_since_with(HiveId id, std::uint64_t seen,
+                          LONG (*read)(void* context, Hive* hive, bool unchanged), void* context) {
+  if (id == HiveId::kUsers) return read(context, nullptr, false);
   if (HiveTransaction* transaction = current_transaction()) {
     Hive* hive = nullptr;
     if (LONG status = transaction_hive(*transaction, id, hive)) return status;
-    return read(context, hive);
+    return read(context, hive, false);
   }
   std::lock_guard<std::mutex> guard(cache_mutex);
-  check_environment();
-  CachedHive* entry = current_hive(id, monotonic_ns());
-  return read(context, entry != nullptr ? entry->hive.get() : nullptr);
+  long long now = monotonic_ns();
+  const ReadView& view = prefix_view.hives[static_cast<int>(id)];
+  // What the caller found holds while no look found a change and the last look still stands.
+  bool fresh = seen != 0 && seen == generation && recent(view.look, now) &&
+               recent(prefix_view.prefix_look, now);
+  CachedHive* entry = view.entry;
+  if (!fresh) {
+    check_environment();
+    entry = current_hive(id, now);
+  }
+  return read(context, entry != nullptr ? entry->hive.get() : nullptr,
+              seen != 0 && seen == generation);
+}
+
+LONG read_hive_with(HiveId id, LONG (*read)(void* context, Hive* hive), void* context) {
+  auto read_any = [read, context](Hive* hive, bool) { return read(context, hive); };
+  return read_hive_since(id, 0, read_any);
 }
 
 std::uint64_t hives_generation() {
@@ -239,7 +230,7 @@ LONG write_hive(HiveId id, const std::function<LONG(Hive&, bool& changed)>& chan
   ++writes_begun;
   ++generation;
   CachedHive* entry;
-  if (refresh(path, true, entry) == FileState::kUnreadable) return ERROR_ACCESS_DENIED;
+  if (refresh(path, entry) == FileState::kUnreadable) return ERROR_ACCESS_DENIED;
   if (entry->hive && !entry->hive->well_formed()) return ERROR_BADDB;
   bool is_new = !entry->hive;
   std::unique_ptr<Hive> created = is_new ? Hive::create(new_hive_header(id)) : nullptr;
@@ -255,9 +246,10 @@ LONG write_hive(HiveId id, const std::function<LONG(Hive&, bool& changed)>& chan
   FileIdentity written;
   HiveText text;
   keep->text_pieces(text);
-  status = replace_file(path, text.pieces, written);
+  status = replace_file(path, text.pieces, written, entry->held);
   if (status != ERROR_SUCCESS) return status;
-  remember_file(*entry, written, content_fingerprint(text.pieces));
+  entry->present = true;
+  entry->identity = written;
   entry->hive = std::move(keep);
   return ERROR_SUCCESS;
 }

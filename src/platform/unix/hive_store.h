@@ -28,6 +28,23 @@ LONG read_hive(HiveId id, Read&& read) {
       const_cast<void*>(static_cast<const void*>(&read)));
 }
 
+// The same for a caller that found what it needs while hives_generation() was `generation`
+// (0 for none): `read(context, hive, unchanged)` is told whether nothing has changed since.
+// While that holds and the last look is within its window, no environment variable is read.
+LONG read_hive_since_with(HiveId id, std::uint64_t generation,
+                          LONG (*read)(void* context, Hive* hive, bool unchanged), void* context);
+
+template <typename Read>
+LONG read_hive_since(HiveId id, std::uint64_t generation, Read&& read) {
+  using Callable = std::remove_reference_t<Read>;
+  return read_hive_since_with(
+      id, generation,
+      [](void* context, Hive* hive, bool unchanged) -> LONG {
+        return (*static_cast<Callable*>(context))(hive, unchanged);
+      },
+      const_cast<void*>(static_cast<const void*>(&read)));
+}
+
 // A number that changes whenever what a hive holds may have changed, the hives looked at as
 // read_hive looks at them: what was worked out from the hives while it stays the same still
 // holds. 0 while the calling thread has a registry batch open, whose reads are its own.

@@ -1,5 +1,7 @@
 #include "hive_transaction.h"
 
+#include <atomic>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -33,7 +35,8 @@ class HiveTransaction {
       HiveCopy copy;
       std::unique_ptr<FileMapping> file;
       FileIdentity identity;
-      FileState state = map_file(file_to_replace(hive_path(prefix_, id)), file, identity);
+      FileHold held;
+      FileState state = map_file(file_to_replace(hive_path(prefix_, id)), file, identity, held);
       if (state == FileState::kUnreadable) return ERROR_ACCESS_DENIED;
       if (state == FileState::kPresent && !file->text().empty()) {
         copy.hive = Hive::load(std::move(file));
@@ -76,9 +79,10 @@ class HiveTransaction {
       auto found = copies_.find(id);
       if (found == copies_.end() || !found->second.changed) continue;
       FileIdentity written;
+      FileHold held;
       HiveText text;
       found->second.hive->text_pieces(text);
-      status = replace_file(file_to_replace(hive_path(prefix_, id)), text.pieces, written);
+      status = replace_file(file_to_replace(hive_path(prefix_, id)), text.pieces, written, held);
       if (status != ERROR_SUCCESS) break;
     }
     // Whatever was replaced is read anew by every thread's next read.
@@ -110,10 +114,16 @@ class HiveTransaction {
 namespace {
 
 thread_local std::unique_ptr<HiveTransaction> open_transaction;
+// Batches open in any thread: while there are none, no thread need look at its own. A thread
+// that opened one sees its own count.
+std::atomic<int> open_transactions{0};
 
 }  // namespace
 
-HiveTransaction* current_transaction() { return open_transaction.get(); }
+HiveTransaction* current_transaction() {
+  if (open_transactions.load(std::memory_order_relaxed) == 0) return nullptr;
+  return open_transaction.get();
+}
 
 LONG transaction_hive(HiveTransaction& transaction, HiveId id, Hive*& hive) {
   return transaction.read(id, hive);
@@ -129,15 +139,19 @@ LONG transaction_write(HiveTransaction& transaction, HiveId id,
 namespace registry_addon {
 
 void beginRegistryBatch() {
+  if (!registry_unix::open_transaction) ++registry_unix::open_transactions;
   registry_unix::open_transaction = std::make_unique<registry_unix::HiveTransaction>();
 }
 
 LSTATUS commitRegistryBatch() {
   LSTATUS status = registry_unix::open_transaction->commit();
-  registry_unix::open_transaction.reset();
+  abandonRegistryBatch();
   return status;
 }
 
-void abandonRegistryBatch() { registry_unix::open_transaction.reset(); }
+void abandonRegistryBatch() {
+  if (registry_unix::open_transaction) --registry_unix::open_transactions;
+  registry_unix::open_transaction.reset();
+}
 
 }  // namespace registry_addon

@@ -1,8 +1,10 @@
 #include "key_handles.h"
 
 #include <algorithm>
+#include <atomic>
+#include <iterator>
 #include <mutex>
-#include <unordered_map>
+#include <thread>
 #include <vector>
 
 #include "name_case.h"
@@ -11,27 +13,54 @@ namespace registry_unix {
 namespace {
 
 constexpr REGSAM kAllAccess = 0xF003F;
-constexpr std::uintptr_t kFirstHandle = 0x1000;
 // The longest key name component, in UTF-16 units, that Wine opens or creates.
 constexpr std::size_t kMaxKeyNameLength = 256;
 
-// Closed handles' entries kept for later opens, so that a steady open and close allocates
-// nothing: the map node and the key, whose strings keep their room.
-constexpr std::size_t kSpareEntries = 16;
+// A handle's value is its slot in the table and the slot's count of uses, so finding its key
+// is an index and a compare. A slot is retired before its count would bring a value back, so
+// a closed handle never names another key later; values stay below the predefined keys'.
+constexpr unsigned kSlotBits = 22;
+constexpr std::uintptr_t kSlotMask = (std::uintptr_t{1} << kSlotBits) - 1;
+constexpr std::uint64_t kLastUse = (std::uint64_t{1} << 39) - 1;
 
-using HandleMap = std::unordered_map<std::uintptr_t, std::shared_ptr<KeyRef>>;
+struct HandleSlot {
+  std::uintptr_t value = 0;  // 0 while closed
+  std::uint64_t uses = 0;
+  std::shared_ptr<const KeyRef> key;
+};
 
-std::mutex handles_mutex;
-std::uintptr_t next_handle = kFirstHandle;
+// The table's lock, held for a few instructions at a time: taking it is one atomic exchange
+// and letting it go a plain store; a thread that finds it held lets the holder run.
+class TableLock {
+ public:
+  void lock() {
+    while (held_.exchange(true, std::memory_order_acquire)) std::this_thread::yield();
+  }
+  void unlock() { held_.store(false, std::memory_order_release); }
 
-HandleMap& handles() {
-  static HandleMap open;
-  return open;
+ private:
+  std::atomic<bool> held_{false};
+};
+
+TableLock handles_lock;
+
+struct HandleTable {
+  std::vector<HandleSlot> slots;
+  std::vector<std::uint32_t> closed;  // slots free for the next open
+};
+
+HandleTable& handle_table() {
+  static HandleTable table;
+  return table;
 }
 
-std::vector<HandleMap::node_type>& spare_entries() {
-  static std::vector<HandleMap::node_type> spare;
-  return spare;
+HandleSlot* slot_of(HandleTable& table, HKEY key) {
+  auto value = reinterpret_cast<std::uintptr_t>(key);
+  std::size_t index = (value >> 2) & kSlotMask;
+  if (value == 0 || index >= table.slots.size() || table.slots[index].value != value) {
+    return nullptr;
+  }
+  return &table.slots[index];
 }
 
 std::shared_ptr<const KeyRef> root(HiveId hive, const std::u16string& path) {
@@ -44,20 +73,26 @@ std::shared_ptr<const KeyRef> root(HiveId hive, const std::u16string& path) {
   return std::make_shared<const KeyRef>(std::move(key));
 }
 
+// The predefined keys by the low bits of their values (0x80000000 + n); null for others.
 std::shared_ptr<const KeyRef> predefined(HKEY key) {
-  // HKEY_CLASSES_ROOT is the machine's Software\Classes.
-  static const auto classes_root = root(HiveId::kMachine, u"Software\\Classes");
-  static const auto current_user = root(HiveId::kUser, u"");
-  static const auto local_machine = root(HiveId::kMachine, u"");
-  static const auto users = root(HiveId::kUsers, u"");
-  static const auto current_config =
-      root(HiveId::kMachine, u"System\\CurrentControlSet\\Hardware Profiles\\Current");
-  if (key == HKEY_CLASSES_ROOT) return classes_root;
-  if (key == HKEY_CURRENT_USER) return current_user;
-  if (key == HKEY_LOCAL_MACHINE) return local_machine;
-  if (key == HKEY_USERS) return users;
-  if (key == HKEY_CURRENT_CONFIG) return current_config;
-  return nullptr;
+  static const std::shared_ptr<const KeyRef> keys[] = {
+      // HKEY_CLASSES_ROOT is the machine's Software\\Classes.
+      root(HiveId::kMachine, u"Software\\Classes"),
+      root(HiveId::kUser, u""),
+      root(HiveId::kMachine, u""),
+      root(HiveId::kUsers, u""),
+      nullptr,
+      root(HiveId::kMachine, u"System\\CurrentControlSet\\Hardware Profiles\\Current"),
+  };
+  auto offset =
+      reinterpret_cast<std::uintptr_t>(key) - reinterpret_cast<std::uintptr_t>(HKEY_CLASSES_ROOT);
+  return offset < std::size(keys) ? keys[offset] : nullptr;
+}
+
+bool is_predefined(HKEY key) {
+  auto offset =
+      reinterpret_cast<std::uintptr_t>(key) - reinterpret_cast<std::uintptr_t>(HKEY_CLASSES_ROOT);
+  return offset <= 5 && offset != 4;
 }
 
 // A path below HKEY_USERS continues in the user hive its first component names; the hive's
@@ -82,45 +117,54 @@ void enter_user_hive(KeyRef& key) {
 }  // namespace
 
 std::shared_ptr<const KeyRef> resolve_handle(HKEY key) {
-  if (auto root_key = predefined(key)) return root_key;
-  std::lock_guard<std::mutex> guard(handles_mutex);
-  auto it = handles().find(reinterpret_cast<std::uintptr_t>(key));
-  return it == handles().end() ? nullptr : it->second;
+  if (is_predefined(key)) return predefined(key);
+  std::lock_guard<TableLock> guard(handles_lock);
+  HandleSlot* slot = slot_of(handle_table(), key);
+  return slot != nullptr ? slot->key : nullptr;
 }
 
-HKEY open_handle(const KeyRef& key) {
-  std::lock_guard<std::mutex> guard(handles_mutex);
-  // Handle values are never reused, so a closed handle cannot name another key later.
-  std::uintptr_t value = next_handle;
-  next_handle += 4;
-  std::vector<HandleMap::node_type>& spare = spare_entries();
-  if (spare.empty()) {
-    handles().emplace(value, std::make_shared<KeyRef>(key));
-  } else {
-    HandleMap::node_type entry = std::move(spare.back());
-    spare.pop_back();
-    entry.key() = value;
-    *entry.mapped() = key;
-    handles().insert(std::move(entry));
-  }
-  return reinterpret_cast<HKEY>(value);
+bool handle_open(HKEY key) {
+  if (is_predefined(key)) return true;
+  std::lock_guard<TableLock> guard(handles_lock);
+  return slot_of(handle_table(), key) != nullptr;
 }
+
+HKEY open_handle(std::shared_ptr<const KeyRef> key) {
+  std::lock_guard<TableLock> guard(handles_lock);
+  HandleTable& table = handle_table();
+  if (table.closed.empty()) {
+    if (table.slots.size() > kSlotMask) return nullptr;
+    table.closed.push_back(static_cast<std::uint32_t>(table.slots.size()));
+    table.slots.emplace_back();
+  }
+  std::uint32_t index = table.closed.back();
+  table.closed.pop_back();
+  HandleSlot& slot = table.slots[index];
+  ++slot.uses;
+  slot.value = static_cast<std::uintptr_t>((slot.uses << kSlotBits | index) << 2);
+  slot.key = std::move(key);
+  return reinterpret_cast<HKEY>(slot.value);
+}
+
+HKEY open_handle(const KeyRef& key) { return open_handle(std::make_shared<const KeyRef>(key)); }
 
 bool close_handle(HKEY key) {
-  if (predefined(key)) return true;
-  std::lock_guard<std::mutex> guard(handles_mutex);
-  HandleMap::node_type entry = handles().extract(reinterpret_cast<std::uintptr_t>(key));
-  if (entry.empty()) return false;
-  // A key another thread still holds is left to it.
-  std::vector<HandleMap::node_type>& spare = spare_entries();
-  if (entry.mapped().use_count() == 1 && spare.size() < kSpareEntries) {
-    spare.push_back(std::move(entry));
-  }
+  if (is_predefined(key)) return true;
+  std::shared_ptr<const KeyRef> released;  // let go of once the table is unlocked
+  std::lock_guard<TableLock> guard(handles_lock);
+  HandleTable& table = handle_table();
+  HandleSlot* slot = slot_of(table, key);
+  if (slot == nullptr) return false;
+  slot->value = 0;
+  released = std::move(slot->key);
+  if (slot->uses < kLastUse)
+    table.closed.push_back(static_cast<std::uint32_t>(slot - table.slots.data()));
   return true;
 }
 
 LONG sub_key_of(const KeyRef& parent, const WCHAR* sub_key, KeyRef& child) {
   child = parent;
+  child.found_in = 0;
   if (sub_key == nullptr || *sub_key == u'\0') return ERROR_SUCCESS;
   std::u16string_view path(sub_key);
   if (path.front() == u'\\') return ERROR_BAD_PATHNAME;

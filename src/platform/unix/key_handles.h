@@ -3,6 +3,7 @@
 // when the hive file is reloaded.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -11,16 +12,26 @@
 
 namespace registry_unix {
 
+class HiveKey;
+
 struct KeyRef {
   HiveId hive = HiveId::kUser;
   std::u16string path;    // components joined by backslashes, as the caller spelled them
   std::u16string folded;  // the path folded for lookups
   REGSAM access = 0;
   bool is_root = false;  // a predefined key, which always exists
+  // What finding the key in its hive gave, while hives_generation() is still `found_in`
+  // (0: not known): the key's own block, or null for a key without one.
+  std::uint64_t found_in = 0;
+  HiveKey* found = nullptr;
 };
 
 // The key a handle names, predefined keys included; null for a handle that is not open.
 std::shared_ptr<const KeyRef> resolve_handle(HKEY key);
+// Whether a handle is open (predefined keys always are).
+bool handle_open(HKEY key);
+// A new handle to the key; null when no more handles can be open at once.
+HKEY open_handle(std::shared_ptr<const KeyRef> key);
 HKEY open_handle(const KeyRef& key);
 // False for a handle that is not open. Closing a predefined key succeeds and does nothing.
 bool close_handle(HKEY key);

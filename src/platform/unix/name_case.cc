@@ -10,8 +10,7 @@ std::u16string fold_name(std::u16string_view name) {
   return folded;
 }
 
-bool names_equal(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
+bool same_length_names_equal(std::u16string_view a, std::u16string_view b) {
   for (size_t i = 0; i < a.size(); ++i) {
     if (a[i] != b[i] && fold_unit(a[i]) != fold_unit(b[i])) return false;
   }

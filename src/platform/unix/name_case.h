@@ -20,7 +20,11 @@ inline char16_t fold_unit(char16_t unit) {
 // The upper-case form of a whole name, used as a lookup key.
 std::u16string fold_name(std::u16string_view name);
 
-bool names_equal(std::u16string_view a, std::u16string_view b);
+// Inline for the length, which tells most names apart.
+bool same_length_names_equal(std::u16string_view a, std::u16string_view b);
+inline bool names_equal(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() && same_length_names_equal(a, b);
+}
 
 // The order Wine keeps keys and values in within a hive file: code units compared in lower
 // case, a name before any longer name it starts.

@@ -23,17 +23,17 @@ constexpr std::size_t kMaxValueNameLength = 16383;
 
 std::u16string_view name_of(LPCWSTR name) { return name != nullptr ? name : u""; }
 
-// The last open of this thread: the same parent, sub-key path and view open the same key
+// The last open of this thread: the same parent, sub-key path and access open the same key
 // (links followed), with the same outcome, while the hives hold what they held then. Kept per
-// thread, so that its strings keep their room.
+// thread, so that its strings keep their room; handles share its key.
 struct LastOpen {
   bool valid = false;
   HKEY parent = nullptr;
   std::u16string sub_key;
-  REGSAM view = 0;
+  REGSAM access = 0;
   std::uint64_t generation = 0;
   LONG status = ERROR_SUCCESS;
-  KeyRef key;
+  std::shared_ptr<KeyRef> key;
 };
 
 LastOpen& last_open() {
@@ -51,11 +51,19 @@ bool key_exists(Hive* hive, const KeyRef& key) {
 // longer exists is ERROR_KEY_DELETED; a key with no block of its own has no values.
 template <typename Use>
 LONG with_key(const KeyRef& ref, Use use) {
-  return registry_unix::read_hive(ref.hive, [&](Hive* hive) -> LONG {
+  return registry_unix::read_hive_since(ref.hive, ref.found_in, [&](Hive* hive, bool unchanged) {
+    // Found when the handle was opened, and nothing changed since.
+    if (unchanged) return use(hive, ref.found);
     HiveKey* key = hive != nullptr ? hive->find(ref.folded) : nullptr;
-    if (key == nullptr && !key_exists(hive, ref)) return ERROR_KEY_DELETED;
+    if (key == nullptr && !key_exists(hive, ref)) return LONG(ERROR_KEY_DELETED);
     return use(hive, key);
   });
+}
+
+bool same_text(const std::u16string& kept, LPCWSTR text) {
+  std::u16string_view view = sub_key_text(text);
+  return kept.size() == view.size() &&
+         std::memcmp(kept.data(), view.data(), view.size() * sizeof(char16_t)) == 0;
 }
 
 // Win32's contract for returning bytes: a size query without a buffer, ERROR_MORE_DATA with the
@@ -105,30 +113,35 @@ LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR sub_key, DWORD, REGSAM access, PHKEY res
   if (result == nullptr) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
   // A closed parent handle stays closed; one not yet issued may be issued later.
-  if (!registry_unix::resolve_handle(key)) return ERROR_INVALID_HANDLE;
+  if (!registry_unix::handle_open(key)) return ERROR_INVALID_HANDLE;
   LastOpen& last = last_open();
   std::uint64_t generation = registry_unix::hives_generation();
-  REGSAM view = access & kViewFlags;
   if (generation == 0 || !last.valid || last.parent != key || last.generation != generation ||
-      last.view != view || last.sub_key != sub_key_text(sub_key)) {
-    KeyRef& child = last.key;
+      last.access != access || !same_text(last.sub_key, sub_key)) {
+    // A key a handle still holds stays as it is.
+    if (!last.key || last.key.use_count() > 1) last.key = std::make_shared<KeyRef>();
+    KeyRef& child = *last.key;
     LONG status = open_checked(key, sub_key, access, registry_unix::LinkUse::kOpen, child);
     if (status == ERROR_SUCCESS) {
       status = registry_unix::read_hive(child.hive, [&](Hive* hive) -> LONG {
-        return key_exists(hive, child) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+        if (!key_exists(hive, child)) return ERROR_FILE_NOT_FOUND;
+        child.found = hive != nullptr ? hive->find(child.folded) : nullptr;
+        return ERROR_SUCCESS;
       });
     }
+    // What was found holds while the hives stay as `generation` saw them (or later changed
+    // them: the number then no longer matches).
+    child.found_in = status == ERROR_SUCCESS ? generation : 0;
     last.valid = generation != 0;
     last.parent = key;
-    last.view = view;
+    last.access = access;
     last.sub_key.assign(sub_key_text(sub_key));
     last.generation = generation;
     last.status = status;
   }
   if (last.status != ERROR_SUCCESS) return last.status;
-  last.key.access = access & ~kViewFlags;
   *result = registry_unix::open_handle(last.key);
-  return ERROR_SUCCESS;
+  return *result != nullptr ? ERROR_SUCCESS : ERROR_NOT_ENOUGH_MEMORY;
 }
 
 LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR sub_key, DWORD, LPWSTR, DWORD, REGSAM access,
@@ -160,7 +173,7 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR sub_key, DWORD, LPWSTR, DWORD, REGSAM 
   if (disposition != nullptr)
     *disposition = existed ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
   *result = registry_unix::open_handle(child);
-  return ERROR_SUCCESS;
+  return *result != nullptr ? ERROR_SUCCESS : ERROR_NOT_ENOUGH_MEMORY;
 }
 
 LSTATUS RegQueryValueExW(HKEY key, LPCWSTR value_name, LPDWORD reserved, LPDWORD type, LPBYTE data,

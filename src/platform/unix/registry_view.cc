@@ -52,6 +52,7 @@ LONG sub_key_in_32bit_view(const KeyRef& parent, const WCHAR* sub_key, KeyRef& c
   std::u16string path = sub_key != nullptr ? sub_key : u"";
   std::vector<std::u16string> names = components(path);
   child = parent;
+  child.found_in = 0;
   // Past a Wow6432Node key, whether redirected into or named, nothing is redirected again.
   bool redirected = false;
   for (const std::u16string& name : names) {

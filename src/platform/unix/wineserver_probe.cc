@@ -27,14 +27,34 @@ bool lock_held(const std::string& lock_path) {
   return held;
 }
 
+// The folder name Debian's Wine recorded in the prefix's "wineserver" file ("wine-XXXXXX"),
+// which every Wine process of the prefix uses under its $TMPDIR; empty when there is none.
+std::string recorded_folder(const std::string& prefix) {
+  int fd = open((prefix + "/wineserver").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  char name[64];
+  ssize_t count = read(fd, name, sizeof name);
+  close(fd);
+  if (count <= 0 || count == sizeof name) return "";
+  std::string folder(name, static_cast<size_t>(count));
+  folder.erase(folder.find_last_not_of(" \t\r\n") + 1);
+  bool plain = folder.rfind("wine-", 0) == 0 && folder.find('/') == std::string::npos;
+  return plain ? folder : "";
+}
+
 // The folders a server folder may be in: Debian's Wine makes a "wine-XXXXXX" folder under
-// $TMPDIR (or /tmp), whose name it records in the prefix's "wineserver" file; upstream Wine
-// uses /tmp/.wine-<uid>. Every such folder is looked in, so a lost record does not matter.
-std::vector<std::string> server_parents() {
+// $TMPDIR (or /tmp) and records its name in the prefix; upstream Wine uses /tmp/.wine-<uid>.
+// With a record, the recorded name is looked for under $TMPDIR and /tmp; without one (lost,
+// or a Wine that keeps none), every such folder is looked in.
+std::vector<std::string> server_parents(const std::string& prefix) {
   const char* tmpdir = environment_variable("TMPDIR");
   std::string temp = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
   std::vector<std::string> parents;
-  if (DIR* dir = opendir(temp.c_str())) {
+  std::string recorded = recorded_folder(prefix);
+  if (!recorded.empty()) {
+    parents.push_back(temp + "/" + recorded);
+    if (temp != "/tmp") parents.push_back("/tmp/" + recorded);
+  } else if (DIR* dir = opendir(temp.c_str())) {
     while (struct dirent* entry = readdir(dir)) {
       if (std::string(entry->d_name).rfind("wine-", 0) == 0) {
         parents.push_back(temp + "/" + entry->d_name);
@@ -55,7 +75,7 @@ bool wineserver_running(const std::string& prefix) {
   std::snprintf(server, sizeof server, "/server-%llx-%llx/lock",
                 static_cast<unsigned long long>(info.st_dev),
                 static_cast<unsigned long long>(info.st_ino));
-  for (const std::string& parent : server_parents()) {
+  for (const std::string& parent : server_parents(prefix)) {
     if (lock_held(parent + server)) return true;
   }
   return false;

@@ -379,7 +379,9 @@ TEST(HiveFormat, ChangedKeysBetweenUnchangedBlocksAreWrittenInPlace) {
   ASSERT_GT(pieces.pieces.size(), 2000u);
   ScratchPrefix prefix;
   registry_unix::FileIdentity written;
-  ASSERT_EQ(registry_unix::replace_file(prefix.user_hive(), pieces.pieces, written), ERROR_SUCCESS);
+  registry_unix::FileHold held;
+  ASSERT_EQ(registry_unix::replace_file(prefix.user_hive(), pieces.pieces, written, held),
+            ERROR_SUCCESS);
   std::string file = read_text(prefix.user_hive());
   EXPECT_EQ(file, hive->text());
   auto again = Hive::parse(file);

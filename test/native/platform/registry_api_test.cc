@@ -129,6 +129,11 @@ TEST_F(RegistryApi, AccessRightsAreEnforced) {
 TEST_F(RegistryApi, BadHandlesAreRejected) {
   HKEY closed = create(HKEY_CURRENT_USER, u"Software\\Handles");
   ASSERT_EQ(RegCloseKey(closed), ERROR_SUCCESS);
+  // The next handle takes the closed one's place in the table, under another value.
+  HKEY reopened;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Handles", 0, KEY_READ, &reopened),
+            ERROR_SUCCESS);
+  EXPECT_NE(reopened, closed);
   for (HKEY bad : {closed, reinterpret_cast<HKEY>(std::uintptr_t(0x1234)), HKEY(nullptr)}) {
     HKEY out;
     DWORD size = 0, values = 0, name_length = 4;
@@ -146,6 +151,7 @@ TEST_F(RegistryApi, BadHandlesAreRejected) {
               ERROR_INVALID_HANDLE);
     EXPECT_EQ(RegCloseKey(bad), ERROR_INVALID_HANDLE);
   }
+  EXPECT_EQ(RegCloseKey(reopened), ERROR_SUCCESS);
   EXPECT_EQ(RegCloseKey(HKEY_CURRENT_USER), ERROR_SUCCESS);
 }
 
@@ -326,6 +332,27 @@ TEST_F(RegistryApi, DeletesValues) {
   EXPECT_EQ(read_text(prefix.user_hive()).find("Gone"), std::string::npos);
 }
 
+// What an open found is reused by the handle's queries only while nothing changed since.
+TEST_F(RegistryApi, OpenHandlesFollowThisProcesssLaterChanges) {
+  HKEY writer = create(HKEY_CURRENT_USER, u"Software\\Later");
+  set_string(writer, u"v", u"first");
+  HKEY reader;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Later", 0, KEY_QUERY_VALUE, &reader),
+            ERROR_SUCCESS);
+  set_string(writer, u"v", u"second");
+  WCHAR buffer[16];
+  DWORD size = sizeof buffer;
+  ASSERT_EQ(
+      RegQueryValueExW(reader, u"v", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size),
+      ERROR_SUCCESS);
+  EXPECT_EQ(std::u16string(buffer), u"second");
+  ASSERT_EQ(RegDeleteTreeW(HKEY_CURRENT_USER, u"Software\\Later"), ERROR_SUCCESS);
+  size = sizeof buffer;
+  EXPECT_EQ(RegQueryValueExW(reader, u"v", nullptr, nullptr, nullptr, &size), ERROR_KEY_DELETED);
+  RegCloseKey(reader);
+  RegCloseKey(writer);
+}
+
 TEST_F(RegistryApi, HandlesOutliveAReloadAndSeeOtherWriters) {
   HKEY key = create(HKEY_CURRENT_USER, u"Software\\Reload");
   set_string(key, u"v", u"mine");
@@ -344,9 +371,9 @@ TEST_F(RegistryApi, HandlesOutliveAReloadAndSeeOtherWriters) {
   RegCloseKey(key);
 }
 
-// Another writer's file may carry the inode number, size and modification time of the one
-// cached (an inode freed and reused within one coarse clock tick). Rewritten in place with its
-// time put back, it must not lose its change to a write, and readers must see it soon.
+// A hive rewritten in place, same size, its modification time put back: only its change time
+// tells. The change must not be lost to a write, and readers must see it soon. (Each change
+// waits a coarse clock tick, which older kernels keep change times in.)
 TEST_F(RegistryApi, AChangeThatKeepsTheFilesIdentityIsSeen) {
   auto replace_keeping_identity = [&](const std::string& from, const std::string& to) {
     struct stat before;
@@ -354,6 +381,7 @@ TEST_F(RegistryApi, AChangeThatKeepsTheFilesIdentityIsSeen) {
     std::string text = read_text(prefix.user_hive());
     size_t at = text.find(from);
     ASSERT_NE(at, std::string::npos);
+    usleep(10'000);
     write_text(prefix.user_hive(), text.replace(at, from.size(), to));
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(utimensat(AT_FDCWD, prefix.user_hive().c_str(), times, 0), 0);

@@ -2,6 +2,7 @@
 // kept byte for byte, and no write is made while a wineserver holds the registry.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -157,6 +158,12 @@ TEST_F(WinePrefixTest, NoWriteWhileAWineserverRuns) {
                             KEY_SET_VALUE, nullptr, &created, nullptr),
             ERROR_SHARING_VIOLATION);
   EXPECT_EQ(read_text(hive("user.reg")), before);
+  // Without the prefix's record of its server folder, every Wine folder is looked in.
+  std::string record = hive("wineserver");
+  ASSERT_EQ(rename(record.c_str(), (record + ".kept").c_str()), 0);
+  EXPECT_EQ(RegSetValueExW(key, u"Refused", 0, REG_SZ, bytes(text), sizeof text),
+            ERROR_SHARING_VIOLATION);
+  ASSERT_EQ(rename((record + ".kept").c_str(), record.c_str()), 0);
   // Reads go on from the files.
   DWORD size = 0;
   EXPECT_EQ(RegQueryValueExW(key, u"TEMP", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
