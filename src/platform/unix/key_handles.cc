@@ -73,10 +73,22 @@ std::shared_ptr<const KeyRef> root(HiveId hive, const std::u16string& path) {
   return std::make_shared<const KeyRef>(std::move(key));
 }
 
-// The predefined keys by the low bits of their values (0x80000000 + n); null for others.
+// A predefined key's value is 0x80000000 + n: n picks it (4, HKEY_PERFORMANCE_DATA, is none
+// of this registry's). Other values give a number past the last.
+std::uintptr_t predefined_number(HKEY key) {
+  return reinterpret_cast<std::uintptr_t>(key) -
+         reinterpret_cast<std::uintptr_t>(HKEY_CLASSES_ROOT);
+}
+
+bool is_predefined(HKEY key) {
+  std::uintptr_t number = predefined_number(key);
+  return number <= 5 && number != 4;
+}
+
+// The predefined key's own key; null for other values.
 std::shared_ptr<const KeyRef> predefined(HKEY key) {
   static const std::shared_ptr<const KeyRef> keys[] = {
-      // HKEY_CLASSES_ROOT is the machine's Software\\Classes.
+      // HKEY_CLASSES_ROOT is the machine's Software\Classes.
       root(HiveId::kMachine, u"Software\\Classes"),
       root(HiveId::kUser, u""),
       root(HiveId::kMachine, u""),
@@ -84,15 +96,8 @@ std::shared_ptr<const KeyRef> predefined(HKEY key) {
       nullptr,
       root(HiveId::kMachine, u"System\\CurrentControlSet\\Hardware Profiles\\Current"),
   };
-  auto offset =
-      reinterpret_cast<std::uintptr_t>(key) - reinterpret_cast<std::uintptr_t>(HKEY_CLASSES_ROOT);
-  return offset < std::size(keys) ? keys[offset] : nullptr;
-}
-
-bool is_predefined(HKEY key) {
-  auto offset =
-      reinterpret_cast<std::uintptr_t>(key) - reinterpret_cast<std::uintptr_t>(HKEY_CLASSES_ROOT);
-  return offset <= 5 && offset != 4;
+  std::uintptr_t number = predefined_number(key);
+  return number < std::size(keys) ? keys[number] : nullptr;
 }
 
 // A path below HKEY_USERS continues in the user hive its first component names; the hive's
