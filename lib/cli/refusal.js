@@ -20,8 +20,16 @@ function hiveFile(prefix, keyPath) {
   return path.join(prefix, file);
 }
 
-// Why the hive file cannot be rewritten, or undefined.
-function hiveProblem(file) {
+// The path of the key `keyPath` names in its hive file.
+function keyInHive(keyPath) {
+  const root = rootOf(keyPath);
+  // Repeated and trailing backslashes name the same key as one and none.
+  const rest = keyPath.slice(root.length).split('\\').filter(Boolean).join('\\');
+  return root === 'HKEY_CLASSES_ROOT\\' ? `Software\\Classes\\${rest}` : rest;
+}
+
+// Why the key `keyName` of the hive file cannot be written, or undefined.
+function hiveProblem(file, keyName) {
   let text;
   try {
     text = fs.readFileSync(file, 'latin1');
@@ -30,14 +38,14 @@ function hiveProblem(file) {
   }
   if (!text.startsWith(hiveHeader))
     return `${file} is not a registry file of Wine (no "${hiveHeader}" line)`;
-  const line = firstUnreadLine(text);
-  if (line !== 0) return `${file} does not parse: line ${line} is not one Wine writes or reads`;
   try {
     fs.accessSync(path.dirname(file), fs.constants.W_OK);
     if (fs.existsSync(file)) fs.accessSync(file, fs.constants.W_OK);
   } catch {
     return `no permission to write ${file}`;
   }
+  const line = firstUnreadLine(text, keyName);
+  if (line !== 0) return `${file} does not parse: line ${line} is not one Wine writes or reads`;
   return undefined;
 }
 
@@ -60,7 +68,7 @@ function refusalReason(keyPath, valueName) {
       'exits: stop it with "wineserver -k", or wait for it to exit with "wineserver -w"'
     );
   }
-  return hiveProblem(hiveFile(prefix, keyPath));
+  return hiveProblem(hiveFile(prefix, keyPath), keyInHive(keyPath));
 }
 
 module.exports = { refusalReason };

@@ -249,11 +249,19 @@ test('a refused write says why', () => {
 });
 
 test('a refused write names the hive line that does not parse, or the folder that is no prefix', () => {
-  fs.writeFileSync(hive, 'WINE REGISTRY Version 2\n\n[Software\\\\Example] 1\n"v"=what\n');
+  // A value not read keeps only its own key from being written, and the message names it.
+  fs.writeFileSync(
+    hive,
+    'WINE REGISTRY Version 2\n\n[Software\\\\Other] 1\n"x"=bad\n\n' +
+      '[Software\\\\Example] 1\n"v"=what\n\n[Software\\\\Clean] 1\n"c"="ok"\n',
+  );
   const set = ['set', key, 'Theme', 'light'];
   let result = cli(...set);
   assertFailure(result, 1, set);
-  assert.ok(result.stderr.includes(`${hive} does not parse: line 4`), result.stderr);
+  assert.ok(result.stderr.includes(`${hive} does not parse: line 7`), result.stderr);
+  const clean = ['set', 'HKEY_CURRENT_USER\\Software\\Clean', 'c', 'new'];
+  assert.equal(cli(...clean).status, 0, 'another key of the hive is written');
+  assert.ok(fs.readFileSync(hive, 'utf8').includes('"x"=bad\n'), 'a line not read is kept');
   fs.rmSync(path.join(prefix, 'system.reg'));
   const before = snapshot();
   result = cli(...set);
