@@ -21,7 +21,8 @@ constexpr REGSAM kViewFlags = KEY_WOW64_64KEY | KEY_WOW64_32KEY;
 // The longest value name, in UTF-16 units, that Wine stores.
 constexpr std::size_t kMaxValueNameLength = 16383;
 
-std::u16string_view name_of(LPCWSTR name) { return name != nullptr ? name : u""; }
+// A name or sub-key path as given; null stands for the empty one.
+std::u16string_view text_of(LPCWSTR text) { return text != nullptr ? text : u""; }
 
 // The last open of this thread: the same parent, sub-key path and access open the same key
 // (links followed), with the same outcome, while the hives hold what they held then. Kept per
@@ -41,8 +42,6 @@ LastOpen& last_open() {
   return last;
 }
 
-std::u16string_view sub_key_text(LPCWSTR sub_key) { return sub_key != nullptr ? sub_key : u""; }
-
 bool key_exists(Hive* hive, const KeyRef& key) {
   return key.is_root || (hive != nullptr && hive->exists(key.folded));
 }
@@ -60,8 +59,9 @@ LONG with_key(const KeyRef& ref, Use use) {
   });
 }
 
+// Compared as bytes: the standard comparison of UTF-16 strings goes a unit at a time.
 bool same_text(const std::u16string& kept, LPCWSTR text) {
-  std::u16string_view view = sub_key_text(text);
+  std::u16string_view view = text_of(text);
   return kept.size() == view.size() &&
          std::memcmp(kept.data(), view.data(), view.size() * sizeof(char16_t)) == 0;
 }
@@ -135,7 +135,7 @@ LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR sub_key, DWORD, REGSAM access, PHKEY res
     last.valid = generation != 0;
     last.parent = key;
     last.access = access;
-    last.sub_key.assign(sub_key_text(sub_key));
+    last.sub_key.assign(text_of(sub_key));
     last.generation = generation;
     last.status = status;
   }
@@ -184,7 +184,7 @@ LSTATUS RegQueryValueExW(HKEY key, LPCWSTR value_name, LPDWORD reserved, LPDWORD
   auto ref = registry_unix::resolve_handle(key);
   if (!ref) return ERROR_INVALID_HANDLE;
   if ((ref->access & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;
-  std::u16string_view name = name_of(value_name);
+  std::u16string_view name = text_of(value_name);
   return with_key(*ref, [&](Hive*, HiveKey* found) -> LONG {
     const HiveValue* value = found != nullptr ? found->find_value(name) : nullptr;
     if (value == nullptr) return ERROR_FILE_NOT_FOUND;
@@ -200,7 +200,7 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR value_name, DWORD, DWORD type, const BY
   if ((ref->access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
   if (data == nullptr && data_size > 0) return ERROR_NOACCESS;
   HiveValue value;
-  value.name = name_of(value_name);
+  value.name = text_of(value_name);
   if (value.name.size() > kMaxValueNameLength) return ERROR_INVALID_PARAMETER;
   value.type = type;
   if (data_size > 0) value.data.assign(reinterpret_cast<const char*>(data), data_size);
@@ -217,7 +217,7 @@ LSTATUS RegDeleteValueW(HKEY key, LPCWSTR value_name) {
   auto ref = registry_unix::resolve_handle(key);
   if (!ref) return ERROR_INVALID_HANDLE;
   if ((ref->access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
-  std::u16string_view name = name_of(value_name);
+  std::u16string_view name = text_of(value_name);
   // A missing value needs no lock and no write.
   LONG status = with_key(*ref, [&](Hive*, HiveKey* found) -> LONG {
     return found != nullptr && found->find_value(name) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
