@@ -77,6 +77,12 @@ void record_variable(const char* name, bool& has, std::string& seen) {
   seen = has ? value : "";
 }
 
+// Readers look at the files again after this, whatever a write changes. Under cache_mutex.
+void mark_written() {
+  ++writes_begun;
+  ++generation;
+}
+
 long long monotonic_ns() {
   struct timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -207,8 +213,7 @@ std::uint64_t hives_generation() {
 
 void note_hives_written() {
   std::lock_guard<std::mutex> guard(cache_mutex);
-  ++writes_begun;
-  ++generation;
+  mark_written();
 }
 
 LONG write_hive(HiveId id, const std::function<LONG(Hive&, bool& changed)>& change) {
@@ -226,9 +231,7 @@ LONG write_hive(HiveId id, const std::function<LONG(Hive&, bool& changed)>& chan
   HiveLock lock(path);
   if (!lock.held()) return ERROR_ACCESS_DENIED;
   std::lock_guard<std::mutex> guard(cache_mutex);
-  // Readers look at the files again after this, whatever it changes.
-  ++writes_begun;
-  ++generation;
+  mark_written();
   CachedHive* entry;
   if (refresh(path, entry) == FileState::kUnreadable) return ERROR_ACCESS_DENIED;
   if (entry->hive && !entry->hive->well_formed()) return ERROR_BADDB;
