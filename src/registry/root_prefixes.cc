@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
+#include <vector>
 
 namespace registry_addon {
 namespace {
@@ -109,13 +110,20 @@ std::optional<SplitPath> splitAnyRootPath(const WideString& path) {
 }
 
 std::optional<RootPrefixMatch> matchRootPrefix(std::basic_string_view<WCHAR> path) {
-  static const std::array<PrefixWords, 3> classicWords = {prefixWords(rootPrefixTable[0].text),
-                                                          prefixWords(rootPrefixTable[1].text),
-                                                          prefixWords(rootPrefixTable[2].text)};
-  for (std::size_t i = 0; i < classicWords.size(); ++i) {
-    const RootPrefix& prefix = rootPrefixTable[i];
-    if (startsWithWords(path, prefix.text.size(), classicWords[i]))
-      return RootPrefixMatch{prefix.root, prefix.text.size()};
+  struct ClassicPrefix {
+    const RootPrefix* prefix;
+    PrefixWords words;
+  };
+  static const std::vector<ClassicPrefix> classic = [] {
+    std::vector<ClassicPrefix> prefixes;
+    for (const RootPrefix& prefix : rootPrefixTable) {
+      if (prefix.classicPrefix) prefixes.push_back({&prefix, prefixWords(prefix.text)});
+    }
+    return prefixes;
+  }();
+  for (const ClassicPrefix& entry : classic) {
+    if (startsWithWords(path, entry.prefix->text.size(), entry.words))
+      return RootPrefixMatch{entry.prefix->root, entry.prefix->text.size()};
   }
   return std::nullopt;
 }
