@@ -8,13 +8,10 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 namespace registry_unix {
 namespace {

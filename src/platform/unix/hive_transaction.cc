@@ -1,7 +1,6 @@
 #include "hive_transaction.h"
 
 #include <atomic>
-
 #include <map>
 #include <memory>
 #include <string>
